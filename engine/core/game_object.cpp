@@ -1,0 +1,157 @@
+#include "engine/core/game_object.hpp"
+
+#include <algorithm>
+
+#include "engine/core/component.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+
+namespace engine {
+
+GameObject::GameObject(Engine& engine, Scene& scene, std::string name)
+    : engine_(&engine), scene_(&scene), transform_(*this), name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+  // Components go before the object, last added first.
+  while (!components_.empty()) components_.pop_back();
+}
+
+void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+void GameObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  const Transform* parent = transform_.parent();
+  const bool parentActive = parent ? parent->gameObject().activeInHierarchy() : scene_->alive();
+  refreshActiveInHierarchy(parentActive);
+}
+
+void GameObject::refreshActiveInHierarchy(bool parentActive) {
+  const bool now = parentActive && activeSelf_ && !destroyRequested_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (now) {
+    engine_->objectActivated(*this);
+  } else {
+    engine_->objectDeactivated(*this);
+  }
+  // Children follow; an entry above may have re-parented or deactivated things, so walk a copy.
+  const std::vector<Transform*> children = transform_.children();
+  for (Transform* child : children)
+    if (child->parent() == &transform_) child->gameObject().refreshActiveInHierarchy(activeInHierarchy_);
+}
+
+Component& GameObject::addComponent(std::unique_ptr<Component> component) {
+  Component& ref = *component;
+  attach(std::move(component), ref.type());
+  return ref;
+}
+
+void GameObject::attach(std::unique_ptr<Component> component, const ComponentType&) {
+  component->object_ = this;
+  component->sequence_ = engine_->nextSequence();
+  components_.push_back(std::move(component));
+  engine_->componentAttached(*components_.back());
+}
+
+Component* GameObject::getComponent(const ComponentType& type) const {
+  for (auto& c : components_)
+    if (!c->destroyRequested_ && c->isA(type)) return c.get();
+  return nullptr;
+}
+
+std::vector<Component*> GameObject::componentsOfType(const ComponentType& type) const {
+  std::vector<Component*> out;
+  for (auto& c : components_)
+    if (!c->destroyRequested_ && c->isA(type)) out.push_back(c.get());
+  return out;
+}
+
+Component* GameObject::getComponentInChildren(const ComponentType& type, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (Component* c = getComponent(type)) return c;
+  for (Transform* child : transform_.children())
+    if (Component* c = child->gameObject().getComponentInChildren(type, includeInactive)) return c;
+  return nullptr;
+}
+
+std::vector<Component*> GameObject::componentsInChildren(const ComponentType& type, bool includeInactive) const {
+  std::vector<Component*> out;
+  std::vector<const GameObject*> stack{this};
+  while (!stack.empty()) {
+    const GameObject* o = stack.back();
+    stack.pop_back();
+    if (!includeInactive && !o->activeInHierarchy_) continue;
+    for (Component* c : o->componentsOfType(type)) out.push_back(c);
+    const auto& children = o->transform_.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  return out;
+}
+
+Component* GameObject::getComponentInParent(const ComponentType& type) const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (Component* c = t->gameObject().getComponent(type)) return c;
+  return nullptr;
+}
+
+bool GameObject::sendMessage(std::string_view operation, bool quiet) {
+  bool received = false;
+  // Copy: a receiver may add or remove components.
+  std::vector<Ref<Component>> receivers;
+  for (auto& c : components_)
+    if (c->type().operation(operation)) receivers.emplace_back(c.get());
+  for (auto& r : receivers)
+    if (Component* c = r.get()) {
+      received = true;
+      c->call(operation);
+    }
+  if (!received && !quiet)
+    log::error("message \"" + std::string(operation) + "\" sent to \"" + name_ + "\" has no receiver");
+  return received;
+}
+
+std::string GameObject::path() const {
+  std::string out = "/" + name_;
+  for (const Transform* p = transform_.parent(); p; p = p->parent()) out = "/" + p->gameObject().name() + out;
+  return out;
+}
+
+bool Transform::setParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return true;
+  if (parent && parent->isChildOf(*this)) {
+    log::error("cannot parent \"" + owner_->name() + "\" under its own descendant \"" + parent->gameObject().name() + "\"");
+    return false;
+  }
+  const Vec3 worldPosition = position();
+  const Quat worldRotation = rotation();
+  const Vec3 worldScale = lossyScale();
+  Scene& scene = owner_->scene();
+  const bool wasRoot = parent_ == nullptr;
+  detachFromParent();
+  if (parent) {
+    parent->children_.push_back(this);
+    parent_ = parent;
+    if (wasRoot) scene.roots_.erase(std::remove(scene.roots_.begin(), scene.roots_.end(), owner_), scene.roots_.end());
+  } else if (!wasRoot) {
+    scene.roots_.push_back(owner_);
+  }
+  if (worldPositionStays) {
+    const Vec3 parentScale = parent ? parent->lossyScale() : Vec3(1.0f);
+    localScale_ = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                       parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                       parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+    stale_ = false;
+    markStale();
+    setPosition(worldPosition);
+    setRotation(worldRotation);
+  } else {
+    stale_ = false;
+    markStale();
+  }
+  const bool parentActive = parent ? parent->gameObject().activeInHierarchy() : scene.alive();
+  owner_->refreshActiveInHierarchy(parentActive);
+  return true;
+}
+
+}  // namespace engine
