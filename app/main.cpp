@@ -1,1 +1,61 @@
-int main() { return 0; }
+// talon: the game. For now it always runs headless: it loads the menu, runs a few seconds of
+// frames (or a scenario script) and reports what it did.
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/game_app.hpp"
+#include "app/scenario.hpp"
+#include "engine/core/log.hpp"
+
+namespace {
+
+int countComponents(engine::Engine& engine) {
+  int n = 0;
+  engine.forEachObject([&](engine::GameObject& o) { n += o.componentCount(); });
+  return n;
+}
+
+int countObjects(engine::Engine& engine) {
+  int n = 0;
+  engine.forEachObject([&](engine::GameObject&) { ++n; });
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::Options options;
+  std::string error;
+  if (!app::parseOptions(argc, argv, options, error)) {
+    std::cerr << "talon: " << error << "\n" << app::usage();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << app::usage();
+    return 0;
+  }
+  if (!options.headless)
+    engine::log::info("this build has no window yet: running headless");
+
+  app::GameApp game(options);
+  if (!game.start(error)) {
+    std::cerr << "talon: " << error << "\n";
+    return 1;
+  }
+  if (!options.script.empty()) return app::runScenario(game, options.script, std::cout);
+
+  if (options.frames) {
+    game.runFrames(*options.frames);
+  } else {
+    game.runSeconds(options.seconds.value_or(3.0f));
+  }
+
+  auto& engine = game.engine();
+  engine::Scene* scene = engine.activeScene();
+  std::printf("talon: scene %d \"%s\": %d objects, %d components\n", scene ? scene->buildIndex() : -1,
+              scene ? scene->name().c_str() : "", countObjects(engine), countComponents(engine));
+  std::printf("talon: ran %d frames, %.2f s of game time (time scale %g); data in %s\n", game.framesRun(),
+              engine.time().time(), engine.time().timeScale(), game.dataDir().c_str());
+  return 0;
+}

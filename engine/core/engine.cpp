@@ -62,6 +62,7 @@ void Engine::step(float unscaledSeconds) { stepNanos(secondsToNanos(unscaledSeco
 void Engine::stepNanos(int64_t unscaledNanos) {
   inFrame_ = true;
   time_.beginFrame(unscaledNanos);
+  for (EngineSystem* s : systems_) s->beginFrame();
 
   // Start steps of everything enabled since the last frame.
   runStarts();

@@ -29,6 +29,8 @@ class SettingsStore;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  /// Right after the clock advanced, before any start step or fixed step (input).
+  virtual void beginFrame() {}
   virtual void beforeFixedUpdate() {}
   virtual void afterFixedUpdate() {}
   virtual void beforeUpdate() {}

@@ -320,6 +320,17 @@ int SettingsStore::getInt(std::string_view key, int defaultValue) const {
   return static_cast<int>(value);
 }
 
+SettingsStore::ValueKind SettingsStore::kindOf(std::string_view key) const {
+  ResetOnExit reset(impl_->select);
+  if (!impl_->findRow(key)) return ValueKind::Absent;
+  switch (sqlite3_column_type(impl_->select, 0)) {
+    case SQLITE_INTEGER: return ValueKind::Int;
+    case SQLITE_FLOAT: return ValueKind::Float;
+    case SQLITE_TEXT: return ValueKind::String;
+    default: return ValueKind::Absent;
+  }
+}
+
 float SettingsStore::getFloat(std::string_view key, float defaultValue) const {
   ResetOnExit reset(impl_->select);
   if (!impl_->findRow(key) || sqlite3_column_type(impl_->select, 0) != SQLITE_FLOAT) return defaultValue;

@@ -53,6 +53,9 @@ class SettingsStore {
 
   /// True when `key` holds a value of any type.
   bool hasKey(std::string_view key) const;
+  enum class ValueKind { Absent, Int, Float, String };
+  /// The type of the value stored under `key`, or Absent.
+  ValueKind kindOf(std::string_view key) const;
   /// Removes `key`; nothing happens when it is missing.
   void deleteKey(std::string_view key);
   /// Removes every key.

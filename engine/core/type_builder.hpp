@@ -127,17 +127,21 @@ class TypeBuilder {
 
   /// Declares a public operation callable by name (bindings, delayed calls, messages).
   TypeBuilder& op(std::string name, void (T::*fn)()) {
-    type_.operations_.push_back({std::move(name), ArgKind::None,
-                                 [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
+    OperationInfo info;
+    info.name = std::move(name);
+    info.invoke = [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); };
+    type_.operations_.push_back(std::move(info));
     return *this;
   }
   template <class A>
   TypeBuilder& op(std::string name, void (T::*fn)(A)) {
     using Plain = std::remove_cvref_t<A>;
     using Traits = detail::ArgTraits<Plain>;
-    type_.operations_.push_back({std::move(name), Traits::kKind, [fn](Component& c, const Arg& a) {
-                                   (static_cast<T&>(c).*fn)(Traits::get(a));
-                                 }});
+    OperationInfo info;
+    info.name = std::move(name);
+    info.argument = Traits::kKind;
+    info.invoke = [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(Traits::get(a)); };
+    type_.operations_.push_back(std::move(info));
     return *this;
   }
   /// An operation that is a routine: calling it by name starts the routine under its name.

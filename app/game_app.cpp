@@ -1,0 +1,119 @@
+#include "app/game_app.hpp"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+#include "app/placeholder.hpp"
+#include "engine/core/data_dir.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/settings_store.hpp"
+#include "engine/ui/register.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+void registerComponents(engine::ComponentRegistry& registry) {
+  engine::ui::registerComponents(registry);
+  registerPlaceholderComponents(registry);
+}
+
+fs::path findContent(const fs::path& requested) {
+  auto hasScenes = [](const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_regular_file(dir / "scenes" / "scenes.json", ec);
+  };
+  if (!requested.empty()) return requested;
+  if (const char* env = std::getenv("TALON_CONTENT"); env && *env) return env;
+  std::error_code ec;
+  std::vector<fs::path> starts;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) starts.push_back(exe.parent_path());
+  starts.push_back(fs::current_path(ec));
+  for (fs::path dir : starts) {
+    for (int up = 0; up < 6 && !dir.empty(); ++up) {
+      if (hasScenes(dir / "content")) return dir / "content";
+      if (dir == dir.parent_path()) break;
+      dir = dir.parent_path();
+    }
+  }
+  return "content";
+}
+
+GameApp::GameApp(Options options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() {
+  // Scenes go before the services their components may call on the way out.
+  engine_.reset();
+  engine::log::setFile({});
+}
+
+bool GameApp::start(std::string& error) {
+  namespace log = engine::log;
+  dataDir_ = options_.dataDir.empty() ? engine::defaultDataDir() : options_.dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir_, ec);
+  if (ec) log::warning("cannot create the data folder " + dataDir_.string() + ": " + ec.message());
+  if (options_.freshData) {
+    // Only the files the game itself keeps there.
+    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "talon.log", "analytics.jsonl"})
+      fs::remove(dataDir_ / name, ec);
+  }
+  log::setFile(dataDir_ / "talon.log");
+
+  uint64_t seed;
+  if (options_.seed) {
+    seed = *options_.seed;
+  } else {
+    std::random_device device;
+    seed = (static_cast<uint64_t>(device()) << 32) | device();
+  }
+  engine::seedRandom(seed);
+  log::info("random seed " + std::to_string(seed));
+
+  engine_ = std::make_unique<engine::Engine>();
+  engine_->setSettings(engine::SettingsStore::open(dataDir_ / "settings.db"));
+  registerComponents(engine_->registry());
+  input_ = std::make_shared<engine::input::Input>();
+  engine_->provide(input_);
+  engine_->addSystem(*input_);
+
+  const fs::path content = findContent(options_.content);
+  templates_ = std::make_shared<engine::scene_io::TemplateLibrary>(*engine_, content / "templates");
+  engine_->provide(templates_);
+  auto source = std::make_unique<engine::scene_io::SceneFileSource>(content, templates_.get());
+  if (!source->ok()) {
+    error = source->error();
+    return false;
+  }
+  if (source->sceneCount() == 0) {
+    error = (content / "scenes" / "scenes.json").string() + ": lists no scenes";
+    return false;
+  }
+  engine_->setSceneSource(std::move(source));
+  if (!engine_->loadSceneNow(0)) {
+    error = "the menu scene (build index 0) could not be loaded; see the log above";
+    return false;
+  }
+  return true;
+}
+
+void GameApp::runFrame() {
+  engine_->step(options_.step);
+  ++framesRun_;
+}
+
+void GameApp::runFrames(int count) {
+  for (int i = 0; i < count; ++i) runFrame();
+}
+
+void GameApp::runSeconds(float seconds) {
+  if (seconds <= 0) return;
+  runFrames(std::max(1, static_cast<int>(std::lround(seconds / options_.step))));
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+// The talon program around the engine: the data folder, the log file, the settings store, the
+// content folder, the component registry, and the frame loop.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/options.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/scene_io/scene_file.hpp"
+
+namespace app {
+
+/// Registers every component type the game's scenes may hold.
+void registerComponents(engine::ComponentRegistry& registry);
+
+/// The content folder: `requested` if set, else $TALON_CONTENT, else the first "content" folder
+/// with a scene list found beside the program or above it, or in the working directory.
+std::filesystem::path findContent(const std::filesystem::path& requested);
+
+class GameApp {
+ public:
+  explicit GameApp(Options options);
+  ~GameApp();
+
+  /// Sets everything up and loads scene 0. False with `error` set when the game cannot start
+  /// (no content, a broken scene list or menu scene).
+  bool start(std::string& error);
+
+  engine::Engine& engine() { return *engine_; }
+  engine::input::Input& input() { return *input_; }
+  const Options& options() const { return options_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  /// The frame step of headless runs, in seconds.
+  float step() const { return options_.step; }
+
+  /// Runs one headless frame of the fixed step.
+  void runFrame();
+  void runFrames(int count);
+  /// Runs frames for `seconds` of unscaled time (at least one frame for a positive value).
+  void runSeconds(float seconds);
+  int framesRun() const { return framesRun_; }
+
+ private:
+  Options options_;
+  std::filesystem::path dataDir_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::shared_ptr<engine::input::Input> input_;
+  std::shared_ptr<engine::scene_io::TemplateLibrary> templates_;
+  int framesRun_ = 0;
+};
+
+}  // namespace app

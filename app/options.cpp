@@ -1,0 +1,102 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+  if constexpr (std::is_floating_point_v<T>) {
+    try {
+      size_t used = 0;
+      const double d = std::stod(std::string(text), &used);
+      if (used != text.size() || !std::isfinite(d)) return false;
+      out = static_cast<T>(d);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  } else {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+  }
+}
+
+}  // namespace
+
+std::string usage() {
+  return "usage: talon [options]\n"
+         "  --headless         run without a window, sound or GPU, on a fixed frame step\n"
+         "  --frames N         run N frames, then exit\n"
+         "  --seconds S        run S seconds of game time, then exit\n"
+         "  --seed N           seed of every random draw (default: from the clock)\n"
+         "  --data-dir DIR     folder of the settings store and logs (default: $XDG_DATA_HOME/talon)\n"
+         "  --fresh-data       start from an empty settings store\n"
+         "  --script FILE      play a scenario file and exit 0 when every expectation held\n"
+         "  --content DIR      the game's content folder (default: found next to the program)\n"
+         "  --step S           frame step of headless runs in seconds (default 1/60)\n"
+         "  --help             show this text\n";
+}
+
+bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string_view& v) {
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (arg == "--help" || arg == "-h") {
+      out.help = true;
+    } else if (arg == "--headless") {
+      out.headless = true;
+    } else if (arg == "--fresh-data") {
+      out.freshData = true;
+    } else if (arg == "--frames") {
+      int n = 0;
+      if (!value(v)) return false;
+      if (!parseNumber(v, n) || n < 0) return error = "--frames needs a whole number >= 0, got \"" + std::string(v) + "\"", false;
+      out.frames = n;
+    } else if (arg == "--seconds") {
+      float s = 0;
+      if (!value(v)) return false;
+      if (!parseNumber(v, s) || s < 0) return error = "--seconds needs a number >= 0, got \"" + std::string(v) + "\"", false;
+      out.seconds = s;
+    } else if (arg == "--step") {
+      float s = 0;
+      if (!value(v)) return false;
+      if (!parseNumber(v, s) || s <= 0 || s > 1) return error = "--step needs a number in (0, 1], got \"" + std::string(v) + "\"", false;
+      out.step = s;
+    } else if (arg == "--seed") {
+      uint64_t n = 0;
+      if (!value(v)) return false;
+      if (!parseNumber(v, n)) return error = "--seed needs a whole number >= 0, got \"" + std::string(v) + "\"", false;
+      out.seed = n;
+    } else if (arg == "--data-dir") {
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--data-dir needs a folder", false;
+      out.dataDir = std::string(v);
+    } else if (arg == "--script") {
+      if (!value(v)) return false;
+      out.script = std::string(v);
+    } else if (arg == "--content") {
+      if (!value(v)) return false;
+      out.content = std::string(v);
+    } else {
+      error = "unknown option \"" + std::string(arg) + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// The talon command line.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::optional<int> frames;        // --frames N
+  std::optional<float> seconds;     // --seconds S
+  std::optional<uint64_t> seed;     // --seed N
+  std::filesystem::path dataDir;    // --data-dir DIR (default: the XDG data folder)
+  std::filesystem::path script;     // --script FILE
+  std::filesystem::path content;    // --content DIR (default: found next to the program)
+  bool freshData = false;           // --fresh-data: start from an empty settings store
+  float step = 1.0f / 60.0f;        // --step S: the fixed frame step of headless runs
+  bool help = false;
+};
+
+/// Parses argv; false with `error` set on a bad or unknown option.
+bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+std::string usage();
+
+}  // namespace app

@@ -1,0 +1,62 @@
+#include "engine/input/input.hpp"
+
+namespace engine::input {
+
+float Input::axis(std::string_view name) const {
+  auto it = axes_.find(name);
+  return it == axes_.end() ? 0.0f : it->second.value + it->second.delta;
+}
+
+bool Input::button(std::string_view name) const {
+  auto it = buttons_.find(name);
+  return it != buttons_.end() && it->second.held;
+}
+
+bool Input::buttonDown(std::string_view name) const {
+  auto it = buttons_.find(name);
+  return it != buttons_.end() && it->second.down;
+}
+
+bool Input::buttonUp(std::string_view name) const {
+  auto it = buttons_.find(name);
+  return it != buttons_.end() && it->second.up;
+}
+
+void Input::setAxis(std::string_view name, float value) {
+  auto it = axes_.find(name);
+  if (it == axes_.end()) it = axes_.emplace(std::string(name), AxisState{}).first;
+  it->second.wanted = value;
+}
+
+void Input::addAxisDelta(std::string_view name, float delta) {
+  auto it = axes_.find(name);
+  if (it == axes_.end()) it = axes_.emplace(std::string(name), AxisState{}).first;
+  it->second.pendingDelta += delta;
+}
+
+void Input::setButton(std::string_view name, bool held) {
+  auto it = buttons_.find(name);
+  if (it == buttons_.end()) it = buttons_.emplace(std::string(name), ButtonState{}).first;
+  it->second.wanted = held;
+}
+
+void Input::beginFrame() {
+  // The state for this frame: what was asked for since the last one.
+  for (auto& [name, b] : buttons_) {
+    b.down = b.wanted && !b.held;
+    b.up = !b.wanted && b.held;
+    b.held = b.wanted;
+  }
+  for (auto& [name, a] : axes_) {
+    a.value = a.wanted;
+    a.delta = a.pendingDelta;
+    a.pendingDelta = 0.0f;
+  }
+}
+
+void Input::afterLateUpdate() {
+  for (auto& [name, b] : buttons_) b.down = b.up = false;
+  for (auto& [name, a] : axes_) a.delta = 0.0f;
+}
+
+}  // namespace engine::input

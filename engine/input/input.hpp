@@ -1,0 +1,51 @@
+#pragma once
+// Named input axes and buttons. Devices (keyboard, mouse, gamepad, on-screen controls) and
+// scripts feed them; game code reads them by name. Changes made between frames take effect at the
+// start of the next frame, so a press is "down" for exactly one frame.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/core/engine.hpp"
+
+namespace engine::input {
+
+class Input : public EngineSystem {
+ public:
+  /// The axis value, typically in [-1, 1] (mouse axes are per-frame deltas); 0 when unknown.
+  float axis(std::string_view name) const;
+  /// True while the button is held.
+  bool button(std::string_view name) const;
+  /// True only in the frame the button went down / up.
+  bool buttonDown(std::string_view name) const;
+  bool buttonUp(std::string_view name) const;
+
+  /// Holds `name` at `value` from the next frame on, until changed.
+  void setAxis(std::string_view name, float value);
+  /// Presses or releases `name` from the next frame on.
+  void setButton(std::string_view name, bool held);
+  /// Adds to a per-frame axis (mouse movement); cleared after each frame.
+  void addAxisDelta(std::string_view name, float delta);
+
+  void beginFrame() override;
+  void afterLateUpdate() override;
+
+ private:
+  struct ButtonState {
+    bool held = false;
+    bool wanted = false;
+    bool down = false;
+    bool up = false;
+  };
+  struct AxisState {
+    float value = 0.0f;
+    float wanted = 0.0f;
+    float delta = 0.0f;
+    float pendingDelta = 0.0f;
+  };
+  std::map<std::string, AxisState, std::less<>> axes_;
+  std::map<std::string, ButtonState, std::less<>> buttons_;
+};
+
+}  // namespace engine::input

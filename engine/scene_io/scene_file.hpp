@@ -1,0 +1,115 @@
+#pragma once
+// Scene and template files: JSON documents of objects with their hierarchy and components.
+//
+//   {
+//     "name": "Menu",
+//     "objects": [
+//       { "name": "Canvas", "id": "canvas", "tag": "Untagged", "layer": 5, "active": true,
+//         "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//         "components": [ { "type": "CanvasMainMenu", "enabled": true, "fields": { "speed": 2 } } ],
+//         "children": [ ... ] }
+//     ]
+//   }
+//
+// Field values are written as field_io.hpp describes; a reference designator is the "id" of an
+// object in the same file, or a "/Root/Child" path within it. A template file has exactly one
+// root object and lives at content/templates/<name>.json. The build order of scenes is the list
+// in content/scenes/scenes.json: {"scenes": ["menu.json", "game.json"]}.
+//
+// A malformed file is refused with one message naming the file, the place in it (a line and
+// column for syntax, a JSON pointer such as /objects/2/components/0/fields/speed otherwise) and
+// what is wrong.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/core/engine.hpp"
+#include "engine/scene_io/field_io.hpp"
+
+namespace engine::scene_io {
+
+/// Parses `text` as JSON; on a syntax error sets `error` to "FILE:LINE:COLUMN: ..." and returns false.
+bool parseJson(const std::string& text, const std::string& fileName, Json& out, std::string& error);
+
+/// Reads a whole file; false with a message when it cannot be read.
+bool readFile(const std::filesystem::path& path, std::string& out, std::string& error);
+
+class TemplateLibrary;
+
+/// Builds the objects of a parsed scene or template document into a scene that is not alive.
+class SceneBuilder {
+ public:
+  SceneBuilder(Engine& engine, std::string fileName, TemplateLibrary* templates)
+      : engine_(engine), fileName_(std::move(fileName)), templates_(templates) {}
+
+  /// Builds every root object of `document` into `scene`. On error returns false with `error()`
+  /// set; objects already built stay in `scene` (which the caller then discards).
+  bool build(const Json& document, Scene& scene);
+  /// The root objects built by the last build().
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  struct PendingFields {
+    Component* component;
+    const Json* fields;
+    std::string place;
+  };
+  GameObject* createObject(const Json& object, Scene& scene, Transform* parent, const std::string& place);
+  GameObject* resolve(const Json& designator, std::string& error);
+  bool fail(const std::string& place, const std::string& message);
+
+  Engine& engine_;
+  std::string fileName_;
+  TemplateLibrary* templates_;
+  Scene* scene_ = nullptr;
+  std::map<std::string, GameObject*, std::less<>> ids_;
+  std::vector<PendingFields> pending_;
+  std::vector<GameObject*> roots_;
+  std::string error_;
+};
+
+/// Template objects by name, loaded on first use into the engine's template scene.
+class TemplateLibrary {
+ public:
+  TemplateLibrary(Engine& engine, std::filesystem::path templateDir)
+      : engine_(engine), dir_(std::move(templateDir)) {}
+  /// The root object of template `name` (letters, digits, '_', '-' and '/' between parts), or
+  /// nullptr with `error` set.
+  GameObject* get(std::string_view name, std::string& error);
+  GameObject* get(std::string_view name);
+
+ private:
+  Engine& engine_;
+  std::filesystem::path dir_;
+  std::map<std::string, Ref<GameObject>, std::less<>> loaded_;
+  std::set<std::string, std::less<>> loading_;
+};
+
+/// Scenes from the files of a content folder, in the order of its scenes/scenes.json.
+class SceneFileSource : public SceneSource {
+ public:
+  /// Reads the scene list; `error` is set (and the source has no scenes) when it cannot.
+  SceneFileSource(std::filesystem::path contentRoot, TemplateLibrary* templates);
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  int sceneCount() const override { return static_cast<int>(files_.size()); }
+  std::unique_ptr<PreparedScene> prepare(Engine& engine, int index) override;
+  /// The file of build index `index`.
+  std::filesystem::path file(int index) const;
+
+ private:
+  std::filesystem::path root_;
+  TemplateLibrary* templates_;
+  std::vector<std::filesystem::path> files_;
+  std::string error_;
+};
+
+/// Loads a single scene file now, outside the build list (tools and tests).
+std::unique_ptr<PreparedScene> prepareSceneFile(Engine& engine, std::filesystem::path file, int buildIndex,
+                                                TemplateLibrary* templates);
+
+}  // namespace engine::scene_io
