@@ -25,17 +25,10 @@ using Json = engine::scene_io::Json;
 constexpr float kFieldTolerance = 1e-4f;
 constexpr float kRotationTolerance = 1e-3f;
 
-/// A failed command: the message after "FILE:LINE: ".
-struct Failure {
-  std::string message;
-};
+using Failure = ScenarioFailure;
+using Token = ScenarioToken;
 
 // --- Tokens ---------------------------------------------------------------------------------
-
-struct Token {
-  std::string text;
-  bool quoted = false;
-};
 
 // Splits a line into words and quoted strings. A '#' that stands alone (at the start of the line
 // or after a space, and followed by a space or the end) starts a comment; "#Name" is a target.
@@ -67,12 +60,12 @@ std::vector<Token> tokenize(const std::string& line) {
           else if (e == '"') t.text += '"';
           else if (e == '\\') t.text += '\\';
           else if (e == 't') t.text += '\t';
-          else throw Failure{std::string("unknown escape \\") + e + " in a string"};
+          else throw Failure(std::string("unknown escape \\") + e + " in a string");
           continue;
         }
         t.text += d;
       }
-      if (!closed) throw Failure{"a string is not closed"};
+      if (!closed) throw Failure("a string is not closed");
       tokens.push_back(std::move(t));
       continue;
     }
@@ -149,33 +142,34 @@ struct PathPart {
 
 class Interpreter {
  public:
-  Interpreter(GameApp& app) : app_(app), engine_(app.engine()) {}
+  Interpreter(GameApp& app, const std::vector<ScenarioCommands>& extra)
+      : app_(app), engine_(app.engine()), extra_(extra), context_(app) {}
 
-  int expectations = 0;
+  int expectations() const { return context_.expectations; }
 
   void execute(const std::vector<Token>& t) {
     const std::string& cmd = t[0].text;
     if (cmd == "frames") {
       arity(t, 2);
       const auto n = asInt(t[1]);
-      if (!n || *n < 0) throw Failure{"frames needs a whole number >= 0"};
+      if (!n || *n < 0) throw Failure("frames needs a whole number >= 0");
       app_.runFrames(*n);
     } else if (cmd == "seconds") {
       arity(t, 2);
       const auto s = asFloat(t[1]);
-      if (!s || *s < 0) throw Failure{"seconds needs a number >= 0"};
+      if (!s || *s < 0) throw Failure("seconds needs a number >= 0");
       app_.runSeconds(*s);
     } else if (cmd == "click") {
       arity(t, 2);
       click(t[1].text);
     } else if (cmd == "call") {
-      if (t.size() != 2 && t.size() != 3) throw Failure{"call takes a target.Operation and an optional argument"};
+      if (t.size() != 2 && t.size() != 3) throw Failure("call takes a target.Operation and an optional argument");
       call(t[1].text, t.size() == 3 ? &t[2] : nullptr);
     } else if (cmd == "set") {
-      if (t.size() < 3) throw Failure{"set takes a target.field and a value"};
+      if (t.size() < 3) throw Failure("set takes a target.field and a value");
       set(t[1].text, std::vector<Token>(t.begin() + 2, t.end()));
     } else if (cmd == "expect") {
-      if (t.size() < 3) throw Failure{"expect takes a target.field and a value"};
+      if (t.size() < 3) throw Failure("expect takes a target.field and a value");
       expectField(t[1].text, std::vector<Token>(t.begin() + 2, t.end()));
     } else if (cmd == "expect-active") {
       arity(t, 3);
@@ -186,7 +180,7 @@ class Interpreter {
       arity(t, 3);
       GameObject& o = object(t[1].text);
       auto* text = o.getComponentInChildren<engine::ui::Text>(true);
-      if (!text) throw Failure{t[1].text + " has no Text, nor has any of its descendants"};
+      if (!text) throw Failure(t[1].text + " has no Text, nor has any of its descendants");
       check(text->text == t[2].text, t[1].text + " to show " + Json(t[2].text).dump(), Json(text->text).dump());
     } else if (cmd == "expect-interactable") {
       arity(t, 3);
@@ -199,16 +193,16 @@ class Interpreter {
     } else if (cmd == "pref-int") {
       arity(t, 3);
       const auto v = asInt(t[2]);
-      if (!v) throw Failure{"pref-int needs a whole number"};
+      if (!v) throw Failure("pref-int needs a whole number");
       engine_.settings().setInt(t[1].text, *v);
     } else if (cmd == "pref-float") {
       arity(t, 3);
       const auto v = asFloat(t[2]);
-      if (!v) throw Failure{"pref-float needs a number"};
+      if (!v) throw Failure("pref-float needs a number");
       engine_.settings().setFloat(t[1].text, *v);
     } else if (cmd == "pref-string") {
       arity(t, 3);
-      if (!t[2].quoted) throw Failure{"pref-string needs a string in double quotes"};
+      if (!t[2].quoted) throw Failure("pref-string needs a string in double quotes");
       engine_.settings().setString(t[1].text, t[2].text);
     } else if (cmd == "pref-delete-all") {
       arity(t, 1);
@@ -219,18 +213,18 @@ class Interpreter {
     } else if (cmd == "expect-scene") {
       arity(t, 2);
       const auto n = asInt(t[1]);
-      if (!n) throw Failure{"expect-scene needs a build index"};
+      if (!n) throw Failure("expect-scene needs a build index");
       const int active = engine_.activeScene() ? engine_.activeScene()->buildIndex() : -1;
       check(active == *n, "scene " + std::to_string(*n), "scene " + std::to_string(active));
     } else if (cmd == "expect-timescale") {
       arity(t, 2);
       const auto x = asFloat(t[1]);
-      if (!x) throw Failure{"expect-timescale needs a number"};
+      if (!x) throw Failure("expect-timescale needs a number");
       const float scale = engine_.time().timeScale();
       check(std::fabs(scale - *x) <= kFieldTolerance, "time scale " + showFloat(*x), showFloat(scale));
     } else if (cmd == "expect-log" || cmd == "expect-no-log") {
       arity(t, 2);
-      if (!t[1].quoted) throw Failure{cmd + " needs a string in double quotes"};
+      if (!t[1].quoted) throw Failure(cmd + " needs a string in double quotes");
       const bool found = engine::log::historyContains(t[1].text);
       const bool want = cmd == "expect-log";
       check(found == want, std::string(want ? "a" : "no") + " log line containing " + Json(t[1].text).dump(),
@@ -238,7 +232,7 @@ class Interpreter {
     } else if (cmd == "input") {
       arity(t, 3);
       const auto x = asFloat(t[2]);
-      if (!x) throw Failure{"input needs an axis name and a number"};
+      if (!x) throw Failure("input needs an axis name and a number");
       app_.input().setAxis(t[1].text, *x);
     } else if (cmd == "press" || cmd == "release") {
       arity(t, 2);
@@ -246,30 +240,29 @@ class Interpreter {
     } else if (cmd == "load-scene") {
       arity(t, 2);
       const auto n = asInt(t[1]);
-      if (!n) throw Failure{"load-scene needs a build index"};
-      if (!engine_.loadSceneNow(*n)) throw Failure{"scene " + std::to_string(*n) + " could not be loaded"};
+      if (!n) throw Failure("load-scene needs a build index");
+      if (!engine_.loadSceneNow(*n)) throw Failure("scene " + std::to_string(*n) + " could not be loaded");
     } else {
-      throw Failure{"unknown command \"" + cmd + "\""};
+      for (const ScenarioCommands& commands : extra_)
+        if (commands(t, context_)) return;
+      throw Failure("unknown command \"" + cmd + "\"");
     }
   }
 
  private:
   static void arity(const std::vector<Token>& t, size_t n) {
     if (t.size() != n)
-      throw Failure{t[0].text + " takes " + std::to_string(n - 1) + " argument" + (n == 2 ? "" : "s") + ", got " +
-                    std::to_string(t.size() - 1)};
+      throw Failure(t[0].text + " takes " + std::to_string(n - 1) + " argument" + (n == 2 ? "" : "s") + ", got " +
+                    std::to_string(t.size() - 1));
   }
   static std::string boolText(bool b) { return b ? "true" : "false"; }
   static bool boolArg(const Token& t) {
     const auto b = asBool(t);
-    if (!b) throw Failure{"expected true or false, got \"" + t.text + "\""};
+    if (!b) throw Failure("expected true or false, got \"" + t.text + "\"");
     return *b;
   }
 
-  void check(bool ok, const std::string& expected, const std::string& got) {
-    if (!ok) throw Failure{"expected " + expected + ", got " + got};
-    ++expectations;
-  }
+  void check(bool ok, const std::string& expected, const std::string& got) { context_.check(ok, expected, got); }
 
   // Splits "A.b[2].c" into parts; the first part may be "#Name" or "/Path/To" (which holds no dot).
   static std::vector<PathPart> splitPath(const std::string& expr) {
@@ -279,15 +272,15 @@ class Interpreter {
       size_t dot = expr.find('.', i);
       if (dot == std::string::npos) dot = expr.size();
       std::string piece = expr.substr(i, dot - i);
-      if (piece.empty()) throw Failure{"\"" + expr + "\" is not a target"};
+      if (piece.empty()) throw Failure("\"" + expr + "\" is not a target");
       PathPart part;
       if (const size_t open = piece.find('['); open != std::string::npos) {
-        if (piece.back() != ']') throw Failure{"\"" + piece + "\": an index is written [N]"};
+        if (piece.back() != ']') throw Failure("\"" + piece + "\": an index is written [N]");
         const std::string digits = piece.substr(open + 1, piece.size() - open - 2);
         size_t index = 0;
         auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
         if (digits.empty() || ec != std::errc() || p != digits.data() + digits.size())
-          throw Failure{"\"" + piece + "\": an index is a whole number >= 0"};
+          throw Failure("\"" + piece + "\": an index is a whole number >= 0");
         part.index = index;
         piece = piece.substr(0, open);
       }
@@ -299,19 +292,19 @@ class Interpreter {
   }
 
   Target root(const PathPart& part) {
-    if (part.index) throw Failure{"\"" + part.name + "\" cannot be indexed"};
+    if (part.index) throw Failure("\"" + part.name + "\" cannot be indexed");
     Target t;
     if (part.name.starts_with('#')) {
       t.object = engine_.findAny(part.name.substr(1));
-      if (!t.object) throw Failure{"no object named \"" + part.name.substr(1) + "\""};
+      if (!t.object) throw Failure("no object named \"" + part.name.substr(1) + "\"");
     } else if (part.name.starts_with('/')) {
       t.object = engine_.findPath(part.name);
-      if (!t.object) throw Failure{"no object at \"" + part.name + "\""};
+      if (!t.object) throw Failure("no object at \"" + part.name + "\"");
     } else {
       const engine::ComponentType* type = engine_.registry().find(part.name);
-      if (!type) throw Failure{"no component type \"" + part.name + "\""};
+      if (!type) throw Failure("no component type \"" + part.name + "\"");
       t.component = engine_.findObjectOfType(*type, true);
-      if (!t.component) throw Failure{"no " + part.name + " in the loaded scenes"};
+      if (!t.component) throw Failure("no " + part.name + " in the loaded scenes");
       t.object = &t.component->gameObject();
     }
     return t;
@@ -332,23 +325,23 @@ class Interpreter {
   // Follows reference fields: "CanvasMainMenu.LevelButtons[3]" → the button's object/component.
   Target follow(Target t, const PathPart& part) {
     Component* holder = holderOf(t, part.name);
-    if (!holder) throw Failure{nameOf(t) + " has no field \"" + part.name + "\""};
+    if (!holder) throw Failure(nameOf(t) + " has no field \"" + part.name + "\"");
     const engine::FieldInfo& field = *holder->type().field(part.name);
     if (field.kind != engine::FieldKind::Object && field.kind != engine::FieldKind::Component)
-      throw Failure{"\"" + part.name + "\" does not hold a reference"};
+      throw Failure("\"" + part.name + "\" does not hold a reference");
     engine::Trackable* target = nullptr;
     if (field.isArray) {
-      if (!part.index) throw Failure{"\"" + part.name + "\" is an array: pick an element with [N]"};
+      if (!part.index) throw Failure("\"" + part.name + "\" is an array: pick an element with [N]");
       const size_t n = field.size(*holder);
       if (*part.index >= n)
-        throw Failure{part.name + "[" + std::to_string(*part.index) + "] is out of range (" + std::to_string(n) +
-                      " elements)"};
+        throw Failure(part.name + "[" + std::to_string(*part.index) + "] is out of range (" + std::to_string(n) +
+                      " elements)");
       target = static_cast<engine::RefBase*>(field.element(*holder, *part.index))->getTrackable();
     } else {
-      if (part.index) throw Failure{"\"" + part.name + "\" is not an array"};
+      if (part.index) throw Failure("\"" + part.name + "\" is not an array");
       target = static_cast<engine::RefBase*>(field.address(*holder))->getTrackable();
     }
-    if (!target) throw Failure{part.name + " is empty (none)"};
+    if (!target) throw Failure(part.name + " is empty (none)");
     Target out;
     if (field.kind == engine::FieldKind::Object) {
       out.object = static_cast<GameObject*>(target);
@@ -373,7 +366,7 @@ class Interpreter {
   engine::ui::Button& buttonOf(const std::string& expr) {
     GameObject& o = object(expr);
     auto* button = o.getComponent<engine::ui::Button>();
-    if (!button) throw Failure{expr + " has no Button"};
+    if (!button) throw Failure(expr + " has no Button");
     return *button;
   }
 
@@ -384,7 +377,7 @@ class Interpreter {
 
   void call(const std::string& expr, const Token* argToken) {
     const auto parts = splitPath(expr);
-    if (parts.size() < 2 || parts.back().index) throw Failure{"call takes target.Operation"};
+    if (parts.size() < 2 || parts.back().index) throw Failure("call takes target.Operation");
     const Target t = resolve(parts, parts.size() - 1);
     const std::string& op = parts.back().name;
     Component* c = t.component;
@@ -396,19 +389,19 @@ class Interpreter {
           break;
         }
     }
-    if (!c) throw Failure{nameOf(t) + " has no operation \"" + op + "\""};
+    if (!c) throw Failure(nameOf(t) + " has no operation \"" + op + "\"");
     engine::Arg arg;
     if (argToken) {
       if (argToken->quoted) arg = argToken->text;
       else if (auto b = asBool(*argToken)) arg = *b;
       else if (auto i = asInt(*argToken)) arg = *i;
       else if (auto f = asFloat(*argToken)) arg = *f;
-      else throw Failure{"\"" + argToken->text + "\" is not an int, float, bool or string argument"};
+      else throw Failure("\"" + argToken->text + "\" is not an int, float, bool or string argument");
     }
     const engine::OperationInfo& info = *c->type().operation(op);
     engine::Arg converted;
     if (!engine::convertArg(arg, info.argument, converted))
-      throw Failure{c->type().name() + "." + op + " takes " + engine::argKindName(info.argument)};
+      throw Failure(c->type().name() + "." + op + " takes " + engine::argKindName(info.argument));
     c->call(op, converted);
   }
 
@@ -423,12 +416,12 @@ class Interpreter {
       if (isInteger(t)) return *asInt(t);
       if (auto f = asFloat(t)) return *f;
       if (t.text.starts_with('#') || t.text.starts_with('/')) return Json{{"designator", t.text}};
-      throw Failure{"\"" + t.text + "\" is not a value (a number, true, false, none, \"string\", #Name or /Path)"};
+      throw Failure("\"" + t.text + "\" is not a value (a number, true, false, none, \"string\", #Name or /Path)");
     }
     Json array = Json::array();
     for (const Token& t : tokens) {
       auto f = asFloat(t);
-      if (!f) throw Failure{"a vector is written as numbers: \"" + t.text + "\" is not one"};
+      if (!f) throw Failure("a vector is written as numbers: \"" + t.text + "\" is not one");
       array.push_back(*f);
     }
     return array;
@@ -449,13 +442,13 @@ class Interpreter {
 
   // The component and field that "T.field" names.
   std::pair<Component*, const engine::FieldInfo*> fieldOf(const std::vector<PathPart>& parts) {
-    if (parts.size() < 2) throw Failure{"expected target.field"};
+    if (parts.size() < 2) throw Failure("expected target.field");
     const Target t = resolve(parts, parts.size() - 1);
     const PathPart& last = parts.back();
     Component* holder = holderOf(t, last.name);
-    if (!holder) throw Failure{nameOf(t) + " has no field \"" + last.name + "\""};
+    if (!holder) throw Failure(nameOf(t) + " has no field \"" + last.name + "\"");
     const engine::FieldInfo* field = holder->type().field(last.name);
-    if (last.index && !field->isArray) throw Failure{"\"" + last.name + "\" is not an array"};
+    if (last.index && !field->isArray) throw Failure("\"" + last.name + "\" is not an array");
     return {holder, field};
   }
 
@@ -467,7 +460,7 @@ class Interpreter {
     std::string error;
     const bool ok = parts.back().index ? engine::scene_io::writeElement(*holder, *field, *parts.back().index, v, resolver(), error)
                                        : engine::scene_io::writeField(*holder, *field, v, resolver(), error);
-    if (!ok) throw Failure{"cannot set " + expr + ": " + error};
+    if (!ok) throw Failure("cannot set " + expr + ": " + error);
   }
 
   static bool sameValue(const Json& want, const Json& got) {
@@ -490,7 +483,7 @@ class Interpreter {
     if (parts.back().index) {
       const size_t n = field->size(*holder);
       if (*parts.back().index >= n)
-        throw Failure{expr + " is out of range (" + std::to_string(n) + " elements)"};
+        throw Failure(expr + " is out of range (" + std::to_string(n) + " elements)");
       got = engine::scene_io::readElement(*holder, *field, *parts.back().index);
     } else {
       got = engine::scene_io::readField(*holder, *field);
@@ -502,17 +495,17 @@ class Interpreter {
       if (want.is_object()) {
         std::string error;
         GameObject* o = resolver()(want, error);
-        if (!o) throw Failure{error};
+        if (!o) throw Failure(error);
         wantPath = o->path();
         wantText = want["designator"].get<std::string>();
       } else if (!want.is_null()) {
-        throw Failure{expr + " holds a reference: expect none, #Name or /Path"};
+        throw Failure(expr + " holds a reference: expect none, #Name or /Path");
       }
       const std::string gotPath = got.is_null() ? "" : got.get<std::string>();
       check(gotPath == wantPath, expr + " " + wantText, got.is_null() ? "none" : gotPath);
       return;
     }
-    if (field->kind == engine::FieldKind::Bool && want.is_number()) throw Failure{expr + " is true or false"};
+    if (field->kind == engine::FieldKind::Bool && want.is_number()) throw Failure(expr + " is true or false");
     check(sameValue(want, got), expr + " " + show(want), show(got));
   }
 
@@ -521,7 +514,7 @@ class Interpreter {
     float want[3];
     for (int i = 0; i < 3; ++i) {
       const auto f = asFloat(t[static_cast<size_t>(i) + 2]);
-      if (!f) throw Failure{"expect-rotation needs three numbers"};
+      if (!f) throw Failure("expect-rotation needs three numbers");
       want[i] = *f;
     }
     const engine::Vec3 got = o.transform().localEulerAngles();
@@ -556,19 +549,21 @@ class Interpreter {
       check(kind == Kind::Float && std::fabs(store.getFloat(key) - *f) <= kFieldTolerance, what + showFloat(*f) + " (float)",
             stored());
     } else {
-      throw Failure{"expect-pref needs a number, a \"string\" or absent"};
+      throw Failure("expect-pref needs a number, a \"string\" or absent");
     }
   }
 
   GameApp& app_;
   engine::Engine& engine_;
+  const std::vector<ScenarioCommands>& extra_;
+  ScenarioContext context_;
 };
 
 }  // namespace
 
 ScenarioResult ScenarioDriver::run(const std::string& text, const std::string& fileName) {
   ScenarioResult result;
-  Interpreter interpreter(app_);
+  Interpreter interpreter(app_, extra_);
   std::istringstream lines(text);
   std::string line;
   int number = 0;
@@ -577,20 +572,16 @@ ScenarioResult ScenarioDriver::run(const std::string& text, const std::string& f
     try {
       const std::vector<Token> tokens = tokenize(line);
       if (tokens.empty()) continue;
-      if (tokens[0].quoted) throw Failure{"a line starts with a command"};
+      if (tokens[0].quoted) throw Failure("a line starts with a command");
       interpreter.execute(tokens);
-    } catch (const Failure& f) {
-      result.failure = fileName + ":" + std::to_string(number) + ": " + f.message;
-      result.expectations = interpreter.expectations;
-      return result;
     } catch (const std::exception& e) {
       result.failure = fileName + ":" + std::to_string(number) + ": " + e.what();
-      result.expectations = interpreter.expectations;
+      result.expectations = interpreter.expectations();
       return result;
     }
   }
   result.passed = true;
-  result.expectations = interpreter.expectations;
+  result.expectations = interpreter.expectations();
   return result;
 }
 
@@ -604,8 +595,10 @@ ScenarioResult ScenarioDriver::runFile(const std::filesystem::path& file) {
   return run(text, file.string());
 }
 
-int runScenario(GameApp& app, const std::filesystem::path& file, std::ostream& out) {
+int runScenario(GameApp& app, const std::filesystem::path& file, std::ostream& out,
+                const std::vector<ScenarioCommands>& extra) {
   ScenarioDriver driver(app);
+  for (const ScenarioCommands& commands : extra) driver.addCommands(commands);
   const ScenarioResult result = driver.runFile(file);
   if (result.passed) {
     out << "scenario passed: " << result.expectations << " expectations\n";

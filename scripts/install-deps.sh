@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libglm-dev libsqlite3-dev nlohmann-json3-dev
+  libbullet-dev librecast-dev libopenal-dev libvorbis-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

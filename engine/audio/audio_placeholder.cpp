@@ -1,0 +1,1 @@
+// The audio service; its pieces arrive in the files beside this one.

@@ -1,0 +1,1 @@
+// The nav service; its pieces arrive in the files beside this one.

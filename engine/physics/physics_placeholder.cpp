@@ -1,0 +1,1 @@
+// The physics service; its pieces arrive in the files beside this one.
