@@ -7,11 +7,13 @@
 #include <random>
 
 #include "app/placeholder.hpp"
+#include "app/services_setup.hpp"
 #include "engine/core/data_dir.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/ui/register.hpp"
+#include "game/register.hpp"
 
 namespace app {
 
@@ -20,6 +22,7 @@ namespace fs = std::filesystem;
 void registerComponents(engine::ComponentRegistry& registry) {
   engine::ui::registerComponents(registry);
   registerPlaceholderComponents(registry);
+  game::registerComponents(registry);
 }
 
 fs::path findContent(const fs::path& requested) {
@@ -95,8 +98,12 @@ bool GameApp::start(std::string& error) {
     return false;
   }
   engine_->setSceneSource(std::move(source));
-  if (!engine_->loadSceneNow(0)) {
-    error = "the menu scene (build index 0) could not be loaded; see the log above";
+  // The scenes' components reach the outside services from their creation steps on.
+  if (!setUpServices(*this, content, error)) return false;
+  const int first = options_.startScene;
+  if (!engine_->loadSceneNow(first)) {
+    error = first == 0 ? "the menu scene (build index 0) could not be loaded; see the log above"
+                       : "the start scene (build index " + std::to_string(first) + ") could not be loaded; see the log above";
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 
 #include "app/game_app.hpp"
 #include "app/scenario.hpp"
+#include "app/services_setup.hpp"
 #include "engine/core/log.hpp"
 
 namespace {
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     std::cerr << "talon: " << error << "\n";
     return 1;
   }
-  if (!options.script.empty()) return app::runScenario(game, options.script, std::cout);
+  if (!options.script.empty())
+    return app::runScenario(game, options.script, std::cout, {app::servicesScenarioCommands()});
 
   if (options.frames) {
     game.runFrames(*options.frames);

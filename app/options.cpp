@@ -29,6 +29,13 @@ bool parseNumber(std::string_view text, T& out) {
 
 }  // namespace
 
+int sceneIndexOf(const std::string& name) {
+  if (name == "menu") return 0;
+  if (name == "game") return 1;
+  if (name == "ad-console") return 2;
+  return -1;
+}
+
 std::string usage() {
   return "usage: talon [options]\n"
          "  --headless         run without a window, sound or GPU, on a fixed frame step\n"
@@ -40,6 +47,9 @@ std::string usage() {
          "  --script FILE      play a scenario file and exit 0 when every expectation held\n"
          "  --content DIR      the game's content folder (default: found next to the program)\n"
          "  --step S           frame step of headless runs in seconds (default 1/60)\n"
+         "  --services FILE    configuration of the ad and analytics services\n"
+         "                     (default: config/services.json in the content folder)\n"
+         "  --scene NAME       start in scene NAME: menu (default), game, ad-console\n"
          "  --help             show this text\n";
 }
 
@@ -86,10 +96,23 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       if (v.empty()) return error = "--data-dir needs a folder", false;
       out.dataDir = std::string(v);
     } else if (arg == "--script") {
+      // An empty path would quietly run the plain game instead of the scenario, and pass.
       if (!value(v)) return false;
+      if (v.empty()) return error = "--script needs a file", false;
       out.script = std::string(v);
-    } else if (arg == "--content") {
+    } else if (arg == "--services") {
       if (!value(v)) return false;
+      if (v.empty()) return error = "--services needs a file", false;
+      out.services = std::string(v);
+    } else if (arg == "--scene") {
+      if (!value(v)) return false;
+      const int index = sceneIndexOf(std::string(v));
+      if (index < 0) return error = "--scene needs menu, game or ad-console, got \"" + std::string(v) + "\"", false;
+      out.startScene = index;
+    } else if (arg == "--content") {
+      // An empty path would quietly fall back to searching for the content folder.
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--content needs a folder", false;
       out.content = std::string(v);
     } else {
       error = "unknown option \"" + std::string(arg) + "\"";

@@ -18,8 +18,13 @@ struct Options {
   std::filesystem::path content;    // --content DIR (default: found next to the program)
   bool freshData = false;           // --fresh-data: start from an empty settings store
   float step = 1.0f / 60.0f;        // --step S: the fixed frame step of headless runs
+  std::filesystem::path services;   // --services FILE (default: content/config/services.json)
+  int startScene = 0;               // --scene NAME: the build index the game starts in
   bool help = false;
 };
+
+/// The build index of a start scene name ("menu" 0, "game" 1, "ad-console" 2), or -1.
+int sceneIndexOf(const std::string& name);
 
 /// Parses argv; false with `error` set on a bad or unknown option.
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);

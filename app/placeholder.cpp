@@ -14,6 +14,7 @@ TALON_DEFINE_COMPONENT(PlaceholderMenu) {
   b.field("turnSpeed", &PlaceholderMenu::turnSpeed);
   b.field("title", &PlaceholderMenu::title);
   b.field("levelTimes", &PlaceholderMenu::levelTimes);
+  b.field("levelNames", &PlaceholderMenu::levelNames);
   b.field("buttons", &PlaceholderMenu::buttons);
   b.field("panel", &PlaceholderMenu::panel);
   b.field("label", &PlaceholderMenu::label);

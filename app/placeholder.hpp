@@ -20,6 +20,7 @@ class PlaceholderMenu : public engine::Component {
   float turnSpeed = 0.0f;  // degrees per second about the up axis
   std::string title = "Talon";
   std::vector<int> levelTimes;
+  std::vector<std::string> levelNames;
   std::vector<engine::Ref<engine::ui::Button>> buttons;
   engine::Ref<engine::GameObject> panel;
   engine::Ref<engine::ui::Text> label;

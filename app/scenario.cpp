@@ -126,6 +126,19 @@ std::string showFloat(float f) {
   return s.str();
 }
 
+// True when Euler angles `got`, as the engine reads them back, name the orientation `want` names.
+// The engine reads angles back in [0, 360) with the pitch folded to within 90 degrees of level,
+// so a scene's [120, 0, 0] reads back as (60, 180, 180): `want` is compared as written and as
+// the engine would read it back.
+bool sameAngles(engine::Vec3 want, engine::Vec3 got) {
+  auto close = [&](engine::Vec3 w) {
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(engine::math::deltaAngle(got[i], w[i])) > kRotationTolerance) return false;
+    return true;
+  };
+  return close(want) || close(engine::math::eulerAngles(engine::math::euler(want)));
+}
+
 // --- Targets --------------------------------------------------------------------------------
 
 /// What a target expression names: an object, or a component (with its object).
@@ -506,6 +519,13 @@ class Interpreter {
       return;
     }
     if (field->kind == engine::FieldKind::Bool && want.is_number()) throw Failure(expr + " is true or false");
+    if (field->kind == engine::FieldKind::Quat && want.is_array() && want.size() == 3 && got.is_array() &&
+        got.size() == 3) {
+      const engine::Vec3 w(want[0].get<float>(), want[1].get<float>(), want[2].get<float>());
+      const engine::Vec3 g(got[0].get<float>(), got[1].get<float>(), got[2].get<float>());
+      check(sameAngles(w, g), expr + " " + show(want), show(got));
+      return;
+    }
     check(sameValue(want, got), expr + " " + show(want), show(got));
   }
 
@@ -518,9 +538,7 @@ class Interpreter {
       want[i] = *f;
     }
     const engine::Vec3 got = o.transform().localEulerAngles();
-    bool ok = true;
-    for (int i = 0; i < 3; ++i)
-      ok = ok && std::fabs(engine::math::deltaAngle(got[i], want[i])) <= kRotationTolerance;
+    const bool ok = sameAngles(engine::Vec3(want[0], want[1], want[2]), got);
     check(ok, t[1].text + " rotation " + showFloat(want[0]) + " " + showFloat(want[1]) + " " + showFloat(want[2]),
           showFloat(got.x) + " " + showFloat(got.y) + " " + showFloat(got.z));
   }

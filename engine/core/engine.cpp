@@ -11,12 +11,6 @@ namespace engine {
 
 namespace {
 
-bool startsBefore(const Component* a, const Component* b) {
-  const int oa = a->type().executionOrder();
-  const int ob = b->type().executionOrder();
-  return oa != ob ? oa < ob : false;
-}
-
 // Every object of the subtree under `root`, parents before children.
 std::vector<GameObject*> subtree(GameObject& root) {
   std::vector<GameObject*> out;
@@ -32,6 +26,13 @@ std::vector<GameObject*> subtree(GameObject& root) {
 }
 
 }  // namespace
+
+bool Engine::startsBefore(const Component* a, const Component* b) {
+  const int oa = a->type().executionOrder();
+  const int ob = b->type().executionOrder();
+  // Ties go by creation, not by when each was enabled: a component woken late keeps its place.
+  return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+}
 
 Engine::Engine()
     : settings_(SettingsStore::openInMemory()),
@@ -57,32 +58,37 @@ void Engine::removeSystem(EngineSystem& system) {
 
 // --- Frames -------------------------------------------------------------------------------
 
+void Engine::forEachSystem(void (EngineSystem::*entry)()) {
+  // By index: a system may add another while it is called (a service created on first use).
+  for (size_t i = 0; i < systems_.size(); ++i) (systems_[i]->*entry)();
+}
+
 void Engine::step(float unscaledSeconds) { stepNanos(secondsToNanos(unscaledSeconds)); }
 
 void Engine::stepNanos(int64_t unscaledNanos) {
   inFrame_ = true;
   time_.beginFrame(unscaledNanos);
-  for (EngineSystem* s : systems_) s->beginFrame();
+  forEachSystem(&EngineSystem::beginFrame);
 
   // Start steps of everything enabled since the last frame.
   runStarts();
 
   // Physics steps due by now.
   while (time_.nextFixedStep()) {
-    for (EngineSystem* s : systems_) s->beforeFixedUpdate();
+    forEachSystem(&EngineSystem::beforeFixedUpdate);
     runPhase(fixedUpdates_, &Component::fixedUpdate, "fixedUpdate");
-    for (EngineSystem* s : systems_) s->afterFixedUpdate();
+    forEachSystem(&EngineSystem::afterFixedUpdate);
     runStarts();
   }
   time_.endFixedSteps();
 
   // Per-frame updates, then routines and delayed calls, then late updates.
-  for (EngineSystem* s : systems_) s->beforeUpdate();
+  forEachSystem(&EngineSystem::beforeUpdate);
   runPhase(updates_, &Component::update, "update");
   scheduler_.runFrame(&Engine::runInvoke, this);
-  for (EngineSystem* s : systems_) s->afterUpdate();
+  forEachSystem(&EngineSystem::afterUpdate);
   runPhase(lateUpdates_, &Component::lateUpdate, "lateUpdate");
-  for (EngineSystem* s : systems_) s->afterLateUpdate();
+  forEachSystem(&EngineSystem::afterLateUpdate);
 
   endOfFrame();
   inFrame_ = false;
@@ -118,9 +124,10 @@ void Engine::runPhase(PhaseList& list, void (Component::*entry)(), const char* n
   }
   // Components enlisted during the pass wait for the next frame.
   const size_t count = list.items.size();
+  list.walking = true;
   for (size_t i = 0; i < count; ++i) {
     Component* c = list.items[i];
-    if (!c->live_ || c->destroyRequested_) {
+    if (!c || !c->live_ || c->destroyRequested_) {
       list.needsCompact = true;
       continue;
     }
@@ -128,16 +135,26 @@ void Engine::runPhase(PhaseList& list, void (Component::*entry)(), const char* n
     if (!c->started_) continue;
     guarded(*c, name, [c, entry] { (c->*entry)(); });
   }
+  list.walking = false;
   if (list.needsCompact) compactPhase(list);
 }
 
 void Engine::compactPhase(PhaseList& list) {
-  auto keep = [&](Component* c) {
-    if (c->live_ && !c->destroyRequested_) return true;
+  auto gone = [&](Component* c) {
+    if (!c) return true;
+    if (c->live_ && !c->destroyRequested_) return false;
     c->listed_ &= ~list.phase;
-    return false;
+    return true;
   };
-  list.items.erase(std::stable_partition(list.items.begin(), list.items.end(), keep), list.items.end());
+  if (list.walking) {
+    // Something was destroyed at once in the middle of a pass: blank its place rather than
+    // close the gap, so that the pass neither skips nor overruns; it compacts when done.
+    for (Component*& c : list.items)
+      if (c && gone(c)) c = nullptr;
+    list.needsCompact = true;
+    return;
+  }
+  std::erase_if(list.items, gone);
   list.needsCompact = false;
 }
 
@@ -253,7 +270,7 @@ void Engine::componentEnabled(Component& c) {
   const uint32_t phases = c.type().phases();
   for (PhaseList* list : {&updates_, &lateUpdates_, &fixedUpdates_}) {
     if (!(phases & list->phase) || (c.listed_ & list->phase)) continue;
-    if (!list->items.empty() && startsBefore(&c, list->items.back())) list->unsorted = true;
+    if (!list->items.empty() && (!list->items.back() || startsBefore(&c, list->items.back()))) list->unsorted = true;
     list->items.push_back(&c);
     c.listed_ |= list->phase;
   }
@@ -265,6 +282,8 @@ void Engine::componentEnabled(Component& c) {
 }
 
 void Engine::componentDisabled(Component& c) {
+  // Only what was enabled is disabled (a component may switch itself off while it wakes).
+  if (!c.live_) return;
   c.live_ = false;
   for (PhaseList* list : {&updates_, &lateUpdates_, &fixedUpdates_})
     if (c.listed_ & list->phase) list->needsCompact = true;
@@ -409,7 +428,8 @@ bool Engine::activateScene(std::unique_ptr<Scene> scene) {
   activeScene_ = &ref;
   time_.markLevelLoaded();
   bringAlive(ref);
-  for (EngineSystem* s : systems_) s->sceneActivated(ref);
+  // By index: a system may add another while it is called (a service created on first use).
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneActivated(ref);
   return true;
 }
 

@@ -69,6 +69,7 @@ class Engine {
     services_[typeid(S)] = std::move(service);
     return ref;
   }
+  /// Adds a system (also safe from inside a system's own entry).
   void addSystem(EngineSystem& system) { systems_.push_back(&system); }
   void removeSystem(EngineSystem& system);
 
@@ -146,10 +147,14 @@ class Engine {
   struct PhaseList {
     explicit PhaseList(uint32_t p) : phase(p) {}
     uint32_t phase;
-    std::vector<Component*> items;
+    std::vector<Component*> items;  // null: removed while a pass was walking the list
     bool unsorted = false;
     bool needsCompact = false;
+    bool walking = false;  // a pass is walking `items` by index
   };
+  /// Type execution order, then creation order.
+  static bool startsBefore(const Component* a, const Component* b);
+  void forEachSystem(void (EngineSystem::*entry)());
   void runStarts();
   void runPhase(PhaseList& list, void (Component::*entry)(), const char* name);
   void compactPhase(PhaseList& list);

@@ -136,6 +136,18 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
   } else if (!wasRoot) {
     scene.roots_.push_back(owner_);
   }
+  // A child belongs to its parent's scene, so that it is unloaded and freed with it (an item a
+  // kept player picks up from a level goes on with the player).
+  if (parent && &parent->gameObject().scene() != &scene) {
+    Scene& target = parent->gameObject().scene();
+    std::vector<GameObject*> moving{owner_};
+    while (!moving.empty()) {
+      GameObject* o = moving.back();
+      moving.pop_back();
+      for (Transform* c : o->transform_.children_) moving.push_back(c->owner_);
+      target.adopt(scene.release(*o));
+    }
+  }
   if (worldPositionStays) {
     const Vec3 parentScale = parent ? parent->lossyScale() : Vec3(1.0f);
     localScale_ = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,

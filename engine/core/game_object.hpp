@@ -116,7 +116,6 @@ class GameObject final : public Trackable {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyRequested_ = false;
-  bool awakeDone_ = false;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

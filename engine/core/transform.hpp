@@ -67,7 +67,8 @@ class Transform {
   // Hierarchy.
   Transform* parent() const { return parent_; }
   /// Re-parents; `worldPositionStays` keeps the world placement. A parent inside this subtree
-  /// is refused (the hierarchy stays a tree).
+  /// is refused (the hierarchy stays a tree). Under a parent in another scene, the subtree moves
+  /// to that scene (and is unloaded with it).
   bool setParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   /// Child `index` in order, or nullptr when out of range.

@@ -210,6 +210,55 @@ bool writeScalar(const FieldInfo& field, void* address, const Json& value, const
   return false;
 }
 
+// Tries `value` on a scratch value of `field.kind`, so that a whole array can be checked before
+// any element of it is written.
+bool checkScalar(const FieldInfo& field, const Json& value, const ObjectResolver& resolve, std::string& error) {
+  switch (field.kind) {
+    case FieldKind::Bool: {
+      bool scratch = false;
+      return writeScalar(field, &scratch, value, resolve, error);
+    }
+    case FieldKind::Int: {
+      int scratch = 0;
+      return writeScalar(field, &scratch, value, resolve, error);
+    }
+    case FieldKind::Float: {
+      float scratch = 0;
+      return writeScalar(field, &scratch, value, resolve, error);
+    }
+    case FieldKind::String: {
+      std::string scratch;
+      return writeScalar(field, &scratch, value, resolve, error);
+    }
+    case FieldKind::Vec2: {
+      Vec2 scratch{0.0f};
+      return writeScalar(field, &scratch, value, resolve, error);
+    }
+    case FieldKind::Vec3: {
+      Vec3 scratch{0.0f};
+      return writeScalar(field, &scratch, value, resolve, error);
+    }
+    case FieldKind::Color: {
+      Color scratch{0.0f};
+      return writeScalar(field, &scratch, value, resolve, error);
+    }
+    case FieldKind::Quat: {
+      Quat scratch = math::euler(0.0f, 0.0f, 0.0f);
+      return writeScalar(field, &scratch, value, resolve, error);
+    }
+    case FieldKind::Object:
+    case FieldKind::Component: {
+      RefBase scratch;
+      return writeScalar(field, &scratch, value, resolve, error);
+    }
+    case FieldKind::Event: {
+      Event scratch;
+      return writeScalar(field, &scratch, value, resolve, error);
+    }
+  }
+  return false;
+}
+
 Json readScalar(const FieldInfo& field, void* address) {
   switch (field.kind) {
     case FieldKind::Bool: return *static_cast<bool*>(address);
@@ -286,18 +335,17 @@ bool writeField(Component& component, const FieldInfo& field, const Json& value,
                 std::string& error) {
   if (!field.isArray) return writeScalar(field, field.address(component), value, resolve, error);
   if (!value.is_array()) return error = expected("an array", value), false;
-  // A bad element stops the write with the array at its old length; the callers (the loader,
-  // the scenario driver) give up on the whole file at the first error anyway.
-  const size_t oldSize = field.size(component);
+  // Every element is checked before the array changes, so a refused value leaves it whole.
   const size_t n = value.size();
-  field.resize(component, n);
   for (size_t i = 0; i < n; ++i) {
-    if (!writeScalar(field, field.element(component, i), value[i], resolve, error)) {
+    if (!checkScalar(field, value[i], resolve, error)) {
       error = "element " + std::to_string(i) + ": " + error;
-      field.resize(component, oldSize);
       return false;
     }
   }
+  field.resize(component, n);
+  for (size_t i = 0; i < n; ++i)
+    if (!writeScalar(field, field.element(component, i), value[i], resolve, error)) return false;
   return true;
 }
 

@@ -1,7 +1,9 @@
 #include "engine/scene_io/scene_file.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/log.hpp"
@@ -25,9 +27,12 @@ bool readVec3(const Json& v, Vec3& out) {
   if (!v.is_array() || v.size() != 3) return false;
   for (size_t i = 0; i < 3; ++i) {
     if (!v[i].is_number()) return false;
-    out[static_cast<int>(i)] = v[i].get<float>();
+    // Checked as a double: turning a double beyond float range into a float is undefined.
+    const double d = v[i].get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out[static_cast<int>(i)] = static_cast<float>(d);
   }
-  return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
+  return true;
 }
 
 bool validTemplateName(std::string_view name) {
@@ -109,11 +114,8 @@ bool SceneBuilder::build(const Json& document, Scene& scene) {
   if (!objects.is_array()) return fail("/objects", "expected an array of objects, got " + describe(objects));
 
   // Objects and components first, so that references may point forward.
-  for (size_t i = 0; i < objects.size(); ++i) {
-    GameObject* root = createObject(objects[i], scene, nullptr, "/objects/" + std::to_string(i));
-    if (!root) return false;
-    roots_.push_back(root);
-  }
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (!createObject(objects[i], scene, nullptr, "/objects/" + std::to_string(i))) return false;
   // Then every field, through the registry.
   for (const PendingFields& p : pending_) {
     const ComponentType& type = p.component->type();
@@ -150,6 +152,8 @@ GameObject* SceneBuilder::createObject(const Json& object, Scene& scene, Transfo
     return nullptr;
 
   GameObject& o = scene.createObject(name, parent);
+  // Listed at once, so that a caller can take away a root this build leaves half made.
+  if (!parent) roots_.push_back(&o);
   o.setTag(tag);
   if (object.contains("id")) {
     if (id.empty()) return fail(place + "/id", "an id must not be empty"), nullptr;

@@ -46,9 +46,11 @@ class SceneBuilder {
       : engine_(engine), fileName_(std::move(fileName)), templates_(templates) {}
 
   /// Builds every root object of `document` into `scene`. On error returns false with `error()`
-  /// set; objects already built stay in `scene` (which the caller then discards).
+  /// set; objects already built stay in `scene` (which the caller then discards, or clears of
+  /// roots()).
   bool build(const Json& document, Scene& scene);
-  /// The root objects built by the last build().
+  /// The root objects the last build() created, in file order; after an error, the last one may
+  /// be half built.
   const std::vector<GameObject*>& roots() const { return roots_; }
   const std::string& error() const { return error_; }
 

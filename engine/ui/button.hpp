@@ -3,20 +3,23 @@
 // hierarchy and interactable, it becomes the UI selection and raises onClick: the bound calls of
 // the scene file first, then the listeners added in code.
 
-#include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
+#include "engine/ui/selectable.hpp"
 
 namespace engine::ui {
 
-class Button : public Component {
-  TALON_COMPONENT(Button, Component)
+class Button : public Selectable {
+  TALON_COMPONENT(Button, Selectable)
  public:
-  bool interactable = true;
   Event onClick;
 
   /// A click on the button. Returns false (and does nothing) when the button is inactive in the
-  /// hierarchy, disabled, or not interactable.
+  /// hierarchy, disabled, or not interactable. The selection is set before onClick runs, so
+  /// listeners see this button selected.
   bool click();
+
+ protected:
+  void pointerClicked() override { click(); }
 };
 
 }  // namespace engine::ui

@@ -1,0 +1,108 @@
+// Navigation costs: building the mesh of a 100 x 100 m level with 40 crates, and one frame of the
+// crowd (path following, dodging, placing the objects) for 10 to 1,000 walking agents.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/nav/nav_mesh.hpp"
+#include "engine/nav/nav_mesh_agent.hpp"
+#include "engine/nav/nav_world.hpp"
+
+namespace bench {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kHalfLevel = 50.0f;
+
+struct Level {
+  std::vector<float> vertices;
+  std::vector<int> indices;
+  std::vector<engine::nav::NavSolid> solids;
+
+  void box(engine::Vec3 c, engine::Vec3 size) {
+    solids.push_back({static_cast<int>(indices.size() / 3), 12});
+    const engine::Vec3 h = size * 0.5f;
+    const engine::Vec3 x{h.x, 0, 0}, y{0, h.y, 0}, z{0, 0, h.z};
+    auto face = [&](engine::Vec3 f, engine::Vec3 a, engine::Vec3 b) {
+      const int base = static_cast<int>(vertices.size() / 3);
+      for (engine::Vec3 p : {f - a - b, f + a - b, f + a + b, f - a + b}) vertices.insert(vertices.end(), {p.x, p.y, p.z});
+      indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    face(c + y, z, x);
+    face(c - y, x, z);
+    face(c + x, y, z);
+    face(c - x, z, y);
+    face(c + z, x, y);
+    face(c - z, y, x);
+  }
+};
+
+// A 100 x 100 m floor with 40 crates of 1 to 4 m sides, 2 m high, always the same.
+Level level() {
+  Level l;
+  l.box({0, -0.1f, 0}, {2 * kHalfLevel, 0.2f, 2 * kHalfLevel});
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> where(-kHalfLevel + 5, kHalfLevel - 5);
+  std::uniform_real_distribution<float> side(1.0f, 4.0f);
+  for (int i = 0; i < 40; ++i) l.box({where(random), 1.0f, where(random)}, {side(random), 2.0f, side(random)});
+  return l;
+}
+
+void BM_NavMeshBuild_100x100_40Crates(benchmark::State& state) {
+  const Level l = level();
+  engine::nav::NavSettings settings;
+  settings.tileSize = static_cast<int>(state.range(0));
+  engine::nav::NavMesh mesh;
+  for (auto _ : state) {
+    if (!mesh.build(l.vertices, l.indices, settings, l.solids)) state.SkipWithError("build failed");
+    benchmark::DoNotOptimize(mesh.polygonCount());
+  }
+  state.counters["polygons"] = mesh.polygonCount();
+  state.counters["tiles"] = mesh.lastBuild().tiles;
+}
+// 64-voxel tiles (the default) and the whole level as one tile.
+BENCHMARK(BM_NavMeshBuild_100x100_40Crates)->ArgName("tileSize")->Arg(64)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_CrowdFrame(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  engine::Engine e;
+  engine::Scene& scene = e.createScene("Bench");
+  engine::nav::NavWorld& world = engine::nav::navWorld(e);
+  const Level l = level();
+  if (!world.buildFromTriangles(l.vertices, l.indices, l.solids)) state.SkipWithError("build failed");
+
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> where(-kHalfLevel + 1, kHalfLevel - 1);
+  auto somewhere = [&] {
+    for (;;)
+      if (auto p = world.samplePosition({where(random), 0, where(random)}, 0.5f)) return *p;
+  };
+  std::vector<engine::nav::NavMeshAgent*> agents;
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject& o = scene.createObject("Agent");
+    o.transform().setPosition(somewhere());
+    agents.push_back(&o.addComponent<engine::nav::NavMeshAgent>());
+    if (!agents.back()->setDestination(somewhere())) state.SkipWithError("an agent is off the mesh");
+  }
+  for (int i = 0; i < 30; ++i) e.step(kFrame);  // paths found, everyone under way
+
+  int frame = 0;
+  for (auto _ : state) {
+    e.step(kFrame);
+    // Like the game's routines, give arrived agents a new order twice a second.
+    if (++frame % 30 == 0)
+      for (engine::nav::NavMeshAgent* agent : agents)
+        if (!agent->hasPath()) agent->setDestination(somewhere());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["agents"] = world.agentCount();
+  state.counters["per_agent"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CrowdFrame)->ArgName("agents")->Arg(10)->Arg(50)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace bench

@@ -1,1 +1,0 @@
-// The audio service; its pieces arrive in the files beside this one.

@@ -1,1 +1,0 @@
-// The nav service; its pieces arrive in the files beside this one.

@@ -1,0 +1,259 @@
+#pragma once
+// Inside the collision world: the Bullet objects behind colliders, bodies and joints. Only the
+// physics sources include this header; nothing outside engine/physics sees Bullet.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/physics/collider.hpp"
+#include "engine/physics/joint.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+
+namespace engine::physics {
+namespace detail {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// btCollisionObject user index: what kind of record the user pointer leads to.
+inline constexpr int kProxyTag = 1;
+inline constexpr int kBodyTag = 2;
+
+/// A collider's shape, owning the child shapes of a compound.
+struct ShapeHolder {
+  std::unique_ptr<btCollisionShape> shape;
+  std::vector<std::unique_ptr<btCollisionShape>> children;
+};
+/// The shape of `collider` scaled by `scale`, in a frame centred on the collider's `center`.
+ShapeHolder buildShape(const Collider& collider, Vec3 scale);
+
+/// The field values a collider's shape was last built from.
+struct ShapeParams {
+  Vec3 center{0.0f};
+  Vec3 size{0.0f};  // box size; sphere / capsule: (radius, height, direction)
+  size_t boxes = 0;
+  bool trigger = false;
+  bool operator==(const ShapeParams&) const = default;
+};
+ShapeParams shapeParams(const Collider& collider);
+
+/// One placement on the way from a collider's object up to its root, as last seen.
+struct ChainLink {
+  const Transform* transform = nullptr;
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 scale{1.0f};
+};
+
+struct BodyRecord;
+
+/// A collider in the world: a Bullet collision object that follows the collider's object.
+struct ColliderProxy {
+  Collider* collider = nullptr;
+  GameObject* object = nullptr;
+  const Transform* transform = nullptr;
+  btCollisionObject object3d;
+  ShapeHolder shape;
+  std::vector<ChainLink> ancestors;  // the parent's placement up to the root's, as last placed
+  Vec3 scale{1.0f};
+  BodyRecord* body = nullptr;  // the body whose shape this collider is part of
+  size_t index = 0;            // in Impl::proxies and Impl::watches
+};
+
+/// What the pass before every query compares for one collider: its fields and its object's
+/// local placement as last built, in one array for all colliders, so that the pass is a walk
+/// along it with two reads elsewhere per collider (its object's placement and its fields).
+struct Watch {
+  const Collider* collider = nullptr;
+  ColliderProxy* proxy = nullptr;
+  ChainLink own;                     // the object's own placement
+  const Transform* parent = nullptr;  // its parent then (the rest is in proxy->ancestors)
+  ShapeParams params;
+  ShapeKind kind = ShapeKind::Box;
+  bool rebuild = true;  // the shape must be built again before the next use
+  /// True when the collider or its object's placement differs from what was last built.
+  bool stale() const;
+};
+
+/// A Rigidbody in the world.
+struct BodyRecord {
+  Rigidbody* component = nullptr;
+  GameObject* object = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  ShapeHolder compound;
+  std::vector<ShapeHolder> parts;
+  std::vector<ColliderProxy*> colliders;  // solid colliders whose shapes make up the body
+  Vec3 placedPosition{0.0f};              // the object's placement when last read or written
+  Quat placedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float mass = 0.0f;
+  bool kinematic = false;
+  bool gravity = true;
+  bool inWorld = false;
+  bool rebuild = true;
+  size_t index = 0;  // in Impl::bodies
+};
+
+struct JointRecord {
+  Joint* joint = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyRecord* a = nullptr;
+  BodyRecord* b = nullptr;
+};
+
+/// An unordered pair of colliders, by their never-reused handles.
+struct PairKey {
+  uint64_t a = 0;
+  uint64_t b = 0;
+  bool operator==(const PairKey&) const = default;
+};
+struct PairKeyHash {
+  size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
+};
+inline uint64_t idOf(const Trackable& t) {
+  const Handle h = t.handle();
+  return (static_cast<uint64_t>(h.generation) << 32) | h.index;
+}
+inline PairKey makeKey(uint64_t x, uint64_t y) { return x < y ? PairKey{x, y} : PairKey{y, x}; }
+inline PairKey makeKey(const Collider& x, const Collider& y) { return makeKey(idOf(x), idOf(y)); }
+
+/// A trigger and a collider it overlaps.
+struct TriggerPair {
+  Ref<Collider> a;
+  Ref<Collider> b;
+  PairKey key;
+};
+
+inline ColliderProxy* proxyOf(const btCollisionObject* object) {
+  return object->getUserIndex() == kProxyTag ? static_cast<ColliderProxy*>(object->getUserPointer()) : nullptr;
+}
+inline BodyRecord* bodyOf(const btCollisionObject* object) {
+  return object->getUserIndex() == kBodyTag ? static_cast<BodyRecord*>(object->getUserPointer()) : nullptr;
+}
+
+/// The query filter, bound to the world's ignored pairs.
+struct QueryRules {
+  const PhysicsWorld::Impl* impl = nullptr;
+  uint32_t mask = kAllLayers;
+  bool triggers = false;
+  const Collider* self = nullptr;
+  const Transform* skipUnder = nullptr;  // colliders of this object and its children are skipped
+  const std::vector<ColliderProxy*>* skip = nullptr;  // and these
+  bool accepts(const btCollisionObject* object) const;
+};
+
+/// A hit before it becomes a RaycastHit.
+struct RawHit {
+  ColliderProxy* proxy = nullptr;
+  float fraction = 1.0f;
+  Vec3 point{0.0f};
+  Vec3 normal{0.0f};
+};
+
+class Dispatcher final : public btCollisionDispatcher {
+ public:
+  Dispatcher(btCollisionConfiguration* config, const PhysicsWorld::Impl& impl)
+      : btCollisionDispatcher(config), impl_(impl) {}
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+ private:
+  const PhysicsWorld::Impl& impl_;
+};
+
+/// Keeps collider-to-collider pairs out of the pair cache: colliders meet one another only in
+/// queries and trigger tests; the cache holds pairs with at least one rigid body.
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return a->getUserIndex() == kBodyTag || b->getUserIndex() == kBodyTag;
+  }
+};
+
+}  // namespace detail
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Engine& engine);
+  ~Impl();
+
+  // Colliders.
+  void sync();
+  void place(detail::ColliderProxy& proxy);
+  void rebuildShape(detail::ColliderProxy& proxy);
+
+  // Queries.
+  detail::QueryRules rules(const QueryFilter& filter) const;
+  std::optional<detail::RawHit> closestRay(Vec3 from, Vec3 to, const detail::QueryRules& rules);
+  /// The first hit of `shape` swept from `from` to `to`. Bullet reports some shapes that the
+  /// sweep starts inside of (at fraction 0, with an arbitrary normal) and not others; with
+  /// `skipStartOverlaps` whatever the shape overlaps at `from` is left out, as for a ray.
+  std::optional<detail::RawHit> closestSweep(const btConvexShape& shape, Vec3 from, Vec3 to,
+                                             const detail::QueryRules& rules, bool skipStartOverlaps);
+  /// The colliders that `shape` at `position` overlaps (negative distance), by the rules.
+  std::vector<detail::ColliderProxy*> overlapping(const btCollisionShape& shape, Vec3 position,
+                                                  const detail::QueryRules& rules);
+  RaycastHit toHit(const detail::RawHit& raw, float length) const;
+  bool ignores(const Collider& a, const Collider& b) const {
+    return !ignored.empty() && ignored.count(detail::makeKey(a, b)) != 0;
+  }
+
+  // Bodies.
+  detail::BodyRecord* bodyOn(const GameObject& object) const {
+    auto it = objectBodies.find(&object);
+    return it == objectBodies.end() ? nullptr : it->second;
+  }
+  void rebuildBody(detail::BodyRecord& body);
+  /// Rebuilds `body` if its component's fields or its colliders changed since it was built.
+  void refreshBody(detail::BodyRecord& body);
+  void takeBodyOut(detail::BodyRecord& body);
+  void dropConstraintsOf(const detail::BodyRecord& body);
+  void buildJoint(detail::JointRecord& joint);
+  void dropJoint(detail::JointRecord& joint);
+  void stepBodies(float seconds);
+
+  // Triggers.
+  void findTriggerOverlaps(std::vector<detail::TriggerPair>& out);
+  void updateTriggers();
+  /// Delivers one trigger entry to every component of both colliders' objects. An entry or
+  /// stay (`needsInside`) is skipped when the pair has ended since it was found.
+  void deliver(void (Component::*entry)(Component&), const char* name, const detail::TriggerPair& pair,
+               bool needsInside);
+  void deliverTo(GameObject& receiver, Collider& other, void (Component::*entry)(Component&), const char* name);
+  void exitAllOf(const Collider& collider);
+
+  Engine& engine;
+  detail::PairFilter pairFilter;  // outlives the world, which holds on to it
+  btDefaultCollisionConfiguration config;
+  detail::Dispatcher dispatcher{&config, *this};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<std::unique_ptr<detail::ColliderProxy>> proxies;
+  std::vector<detail::Watch> watches;  // one per proxy, same index
+  std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
+  std::unordered_map<const GameObject*, detail::BodyRecord*> objectBodies;
+  std::vector<std::unique_ptr<detail::JointRecord>> joints;
+
+  std::unordered_set<detail::PairKey, detail::PairKeyHash> ignored;
+  std::unordered_map<uint64_t, std::vector<uint64_t>> ignoredPartners;
+
+  std::vector<detail::TriggerPair> inside;  // trigger pairs overlapping at the last step
+  std::unordered_set<detail::PairKey, detail::PairKeyHash> insideKeys;
+  int delivering = 0;                           // trigger entries being delivered
+  std::vector<detail::TriggerPair> pendingExits;  // pairs ended by a handler, told afterwards
+
+  // Scratch for the all-hits ray, so that a caller's repeated rays do not allocate.
+  std::vector<detail::ColliderProxy*> hitOwners;
+};
+
+}  // namespace engine::physics

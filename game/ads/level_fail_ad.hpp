@@ -1,0 +1,17 @@
+#pragma once
+// LevelFailAd: silences all audio each time the object that carries it becomes active (the level
+// fail panel). It never turns the sound back on: the sound buttons do, and the silence lasts
+// across scene loads until then.
+
+#include "engine/core/component.hpp"
+
+namespace game::ads {
+
+class LevelFailAd : public engine::Component {
+  TALON_COMPONENT(LevelFailAd, engine::Component)
+ public:
+  /// Sets the engine's global audio pause.
+  void onEnable() override;
+};
+
+}  // namespace game::ads

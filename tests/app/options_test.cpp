@@ -1,0 +1,122 @@
+// The talon command line.
+
+#include "app/options.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+using ::testing::HasSubstr;
+
+bool parse(std::vector<const char*> args, Options& out, std::string& error) {
+  args.insert(args.begin(), "talon");
+  return parseOptions(static_cast<int>(args.size()), args.data(), out, error);
+}
+
+struct GoodLine {
+  std::vector<const char*> args;
+  std::function<void(Options&)> expect;  // turns the defaults into what the line asks for
+};
+
+TEST(Options, AGoodCommandLineSetsExactlyWhatItNames) {
+  const std::vector<GoodLine> lines = {
+      {{}, [](Options&) {}},
+      {{"--headless"}, [](Options& o) { o.headless = true; }},
+      {{"--help"}, [](Options& o) { o.help = true; }},
+      {{"-h"}, [](Options& o) { o.help = true; }},
+      {{"--fresh-data"}, [](Options& o) { o.freshData = true; }},
+      {{"--frames", "0"}, [](Options& o) { o.frames = 0; }},
+      {{"--frames", "240"}, [](Options& o) { o.frames = 240; }},
+      {{"--seconds", "2.5"}, [](Options& o) { o.seconds = 2.5f; }},
+      {{"--seconds", "0"}, [](Options& o) { o.seconds = 0.0f; }},
+      {{"--step", "0.02"}, [](Options& o) { o.step = 0.02f; }},
+      {{"--step", "1"}, [](Options& o) { o.step = 1.0f; }},
+      {{"--seed", "0"}, [](Options& o) { o.seed = 0; }},
+      {{"--seed", "18446744073709551615"}, [](Options& o) { o.seed = 18446744073709551615ull; }},
+      {{"--data-dir", "/tmp/talon data"}, [](Options& o) { o.dataDir = "/tmp/talon data"; }},
+      {{"--script", "tests/scenarios/menu.scn"}, [](Options& o) { o.script = "tests/scenarios/menu.scn"; }},
+      {{"--content", "../content"}, [](Options& o) { o.content = "../content"; }},
+      {{"--frames", "3", "--frames", "5"}, [](Options& o) { o.frames = 5; }},
+      {{"--headless", "--content", "c", "--data-dir", "d", "--fresh-data", "--script", "s.scn", "--seed", "42",
+        "--step", "0.01"},
+       [](Options& o) {
+         o.headless = true;
+         o.content = "c";
+         o.dataDir = "d";
+         o.freshData = true;
+         o.script = "s.scn";
+         o.seed = 42;
+         o.step = 0.01f;
+       }},
+  };
+  for (const GoodLine& line : lines) {
+    std::string shown;
+    for (const char* a : line.args) shown += std::string(" ") + a;
+    Options want;
+    line.expect(want);
+    Options got;
+    std::string error;
+    ASSERT_TRUE(parse(line.args, got, error)) << shown << ": " << error;
+    EXPECT_EQ(got.headless, want.headless) << shown;
+    EXPECT_EQ(got.frames, want.frames) << shown;
+    EXPECT_EQ(got.seconds, want.seconds) << shown;
+    EXPECT_EQ(got.seed, want.seed) << shown;
+    EXPECT_EQ(got.dataDir, want.dataDir) << shown;
+    EXPECT_EQ(got.script, want.script) << shown;
+    EXPECT_EQ(got.content, want.content) << shown;
+    EXPECT_EQ(got.freshData, want.freshData) << shown;
+    EXPECT_FLOAT_EQ(got.step, want.step) << shown;
+    EXPECT_EQ(got.help, want.help) << shown;
+  }
+}
+
+struct BadLine {
+  std::vector<const char*> args;
+  const char* problem;
+};
+
+TEST(Options, ABadCommandLineIsRefusedSayingWhichOptionAndWhy) {
+  const std::vector<BadLine> lines = {
+      {{"--window"}, "unknown option \"--window\""},
+      {{"headless"}, "unknown option \"headless\""},
+      {{"--frames=3"}, "unknown option \"--frames=3\""},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--headless", "--seed"}, "--seed needs a value"},
+      {{"--frames", "-1"}, "--frames needs a whole number >= 0, got \"-1\""},
+      {{"--frames", "2.5"}, "--frames needs a whole number >= 0, got \"2.5\""},
+      {{"--frames", "ten"}, "--frames needs a whole number >= 0, got \"ten\""},
+      {{"--frames", ""}, "--frames needs a whole number >= 0, got \"\""},
+      {{"--frames", "99999999999"}, "--frames needs a whole number >= 0"},
+      {{"--seconds", "-0.5"}, "--seconds needs a number >= 0, got \"-0.5\""},
+      {{"--seconds", "nan"}, "--seconds needs a number >= 0"},
+      {{"--seconds", "inf"}, "--seconds needs a number >= 0"},
+      {{"--seconds", "1e999"}, "--seconds needs a number >= 0"},
+      {{"--seconds", "3s"}, "--seconds needs a number >= 0, got \"3s\""},
+      {{"--step", "0"}, "--step needs a number in (0, 1], got \"0\""},
+      {{"--step", "1.5"}, "--step needs a number in (0, 1]"},
+      {{"--step", "-0.01"}, "--step needs a number in (0, 1]"},
+      {{"--seed", "-1"}, "--seed needs a whole number >= 0, got \"-1\""},
+      {{"--seed", "18446744073709551616"}, "--seed needs a whole number >= 0"},
+      {{"--seed", "0x10"}, "--seed needs a whole number >= 0"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--script", ""}, "--script needs a file"},
+      {{"--content", ""}, "--content needs a folder"},
+  };
+  for (const BadLine& line : lines) {
+    std::string shown;
+    for (const char* a : line.args) shown += std::string(" ") + a;
+    Options got;
+    std::string error;
+    EXPECT_FALSE(parse(line.args, got, error)) << shown;
+    EXPECT_THAT(error, HasSubstr(line.problem)) << shown;
+  }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,208 @@
+// Rigid bodies: falling, resting, pushes and impulses, hand placement, and joints.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/engine.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/joint.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+
+namespace engine::physics {
+namespace {
+
+constexpr float kStep = 0.02f;  // one physics step per frame
+
+class Bodies : public ::testing::Test {
+ protected:
+  Bodies() { floor = &box("floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40)); }  // top at y = 0
+
+  BoxCollider& box(const std::string& name, Vec3 position, Vec3 size) {
+    GameObject& o = scene.createObject(name);
+    o.transform().setPosition(position);
+    auto& c = o.addComponent<BoxCollider>();
+    c.size = size;
+    return c;
+  }
+  Rigidbody& ball(const std::string& name, Vec3 position, float radius = 0.5f, float mass = 1.0f) {
+    GameObject& o = scene.createObject(name);
+    o.transform().setPosition(position);
+    o.addComponent<SphereCollider>().radius = radius;
+    auto& rb = o.addComponent<Rigidbody>();
+    rb.mass = mass;
+    return rb;
+  }
+  void run(float seconds) {
+    for (int i = 0; i < static_cast<int>(std::lround(seconds / kStep)); ++i) engine.step(kStep);
+  }
+
+  Engine engine;
+  Scene& scene = engine.createScene("level");
+  PhysicsWorld& world = physicsWorld(engine);
+  BoxCollider* floor = nullptr;
+};
+
+TEST_F(Bodies, ABodyFallsUnderGravityAndComesToRestOnTheFloor) {
+  Rigidbody& rb = ball("ball", Vec3(0, 5, 0));
+  run(0.5f);
+  // 25 steps of 20 ms: 5 - 9.81 * 0.02^2 * 25 * 26 / 2.
+  EXPECT_NEAR(rb.transform().position().y, 5.0f - 9.81f * 0.0004f * 325.0f, 0.02f);
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.5f, 0.05f);
+  run(3.0f);
+  EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(glm::length(rb.velocity()), 0.0f, 0.05f);
+  // The body's collider is where the body is: a ray from above meets it there.
+  const auto hit = world.raycast(Vec3(0, 5, 0), -math::kUp, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider.get(), rb.gameObject().getComponent<Collider>());
+  EXPECT_NEAR(hit->point.y, 1.0f, 0.03f);
+}
+
+TEST_F(Bodies, AnImpulseChangesVelocityByImpulseOverMass) {
+  for (float mass : {0.5f, 1.0f, 4.0f}) {
+    SCOPED_TRACE(mass);
+    Rigidbody& rb = ball("ball", Vec3(0, 10, 0), 0.5f, mass);
+    rb.useGravity = false;
+    rb.addImpulse(Vec3(2, 0, 0));
+    EXPECT_NEAR(rb.velocity().x, 2.0f / mass, 1e-4f);
+    run(1.0f);
+    EXPECT_NEAR(rb.transform().position().x, 2.0f / mass, 0.01f) << "and keeps it in free flight";
+    EXPECT_NEAR(rb.transform().position().y, 10.0f, 1e-3f);
+    engine.destroy(rb.gameObject());
+    engine.step(0.001f);
+  }
+}
+
+TEST_F(Bodies, AKinematicBodyFollowsItsObjectAndPushesDynamicOnes) {
+  Rigidbody& crate = ball("crate", Vec3(0, 0.5f, 0));
+  GameObject& door = scene.createObject("door");
+  door.transform().setPosition(Vec3(-3, 1, 0));
+  door.addComponent<BoxCollider>().size = Vec3(1, 2, 2);
+  auto& doorBody = door.addComponent<Rigidbody>();
+  doorBody.isKinematic = true;
+  run(0.2f);
+  for (int i = 0; i < 50; ++i) {
+    door.transform().setPosition(door.transform().position() + Vec3(0.06f, 0, 0));
+    engine.step(kStep);
+  }
+  EXPECT_NEAR(door.transform().position().x, 0.0f, 1e-4f) << "nothing but its object moves a kinematic body";
+  EXPECT_NEAR(door.transform().position().y, 1.0f, 1e-4f);
+  EXPECT_GT(crate.transform().position().x, 0.9f) << "pushed ahead of the door";
+}
+
+TEST_F(Bodies, TurningKinematicOffLetsTheBodyFall) {
+  // A soldier's limb held by its animation until he dies.
+  Rigidbody& limb = ball("limb", Vec3(0, 3, 0));
+  limb.isKinematic = true;
+  run(0.5f);
+  EXPECT_NEAR(limb.transform().position().y, 3.0f, 1e-5f);
+  limb.isKinematic = false;
+  run(2.0f);
+  EXPECT_NEAR(limb.transform().position().y, 0.5f, 0.03f);
+}
+
+TEST_F(Bodies, MovingTheObjectByHandPlacesTheBody) {
+  Rigidbody& rb = ball("ball", Vec3(0, 0.5f, 0));
+  run(0.5f);
+  rb.transform().setPosition(Vec3(5, 4, 0));
+  engine.step(kStep);
+  EXPECT_NEAR(rb.transform().position().x, 5.0f, 1e-3f);
+  EXPECT_GT(rb.transform().position().y, 3.9f) << "falls from where it was put";
+  run(2.0f);
+  EXPECT_NEAR(rb.transform().position().x, 5.0f, 1e-3f);
+  EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f);
+}
+
+TEST_F(Bodies, ABodyPassesThroughWhatItsColliderIgnoresAndThroughTriggers) {
+  struct Case {
+    const char* platform;
+    bool ignored;
+    bool trigger;
+    float restsAt;
+  };
+  const Case cases[] = {
+      {"solid", false, false, 2.5f},
+      {"ignored", true, false, 0.5f},
+      {"trigger", false, true, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.platform);
+    BoxCollider& platform = box("platform", Vec3(0, 1.5f, 0), Vec3(4, 1, 4));  // top at y = 2
+    platform.isTrigger = c.trigger;
+    Rigidbody& rb = ball("ball", Vec3(0, 5, 0));
+    if (c.ignored) world.ignoreCollision(*rb.gameObject().getComponent<Collider>(), platform);
+    run(3.0f);
+    EXPECT_NEAR(rb.transform().position().y, c.restsAt, 0.03f);
+    engine.destroy(platform.gameObject());
+    engine.destroy(rb.gameObject());
+    engine.step(0.001f);
+  }
+}
+
+TEST_F(Bodies, IgnoringAPairInContactLetsGoAtOnce) {
+  BoxCollider& platform = box("platform", Vec3(0, 1.5f, 0), Vec3(4, 1, 4));
+  Rigidbody& rb = ball("ball", Vec3(0, 2.5f, 0));
+  run(1.0f);
+  ASSERT_NEAR(rb.transform().position().y, 2.5f, 0.03f);
+  world.ignoreCollision(*rb.gameObject().getComponent<Collider>(), platform);
+  run(2.0f);
+  EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f);
+}
+
+TEST_F(Bodies, ABallJointKeepsAHangingBodyAtItsDistance) {
+  GameObject& hook = scene.createObject("hook");
+  hook.transform().setPosition(Vec3(0, 6, 0));
+  hook.addComponent<SphereCollider>().radius = 0.1f;
+  hook.addComponent<Rigidbody>().isKinematic = true;
+  Rigidbody& weight = ball("weight", Vec3(0, 4.5f, 0), 0.25f);
+  auto& joint = weight.gameObject().addComponent<Joint>();
+  joint.connectedBody = hook.getComponent<Rigidbody>();
+  joint.anchor = Vec3(0, 1.5f, 0);  // at the hook
+  EXPECT_FALSE(joint.isBuilt()) << "built at the next physics step";
+  weight.setVelocity(Vec3(3, 0, 0));
+  engine.step(kStep);
+  EXPECT_TRUE(joint.isBuilt());
+  float farthest = 0.0f;
+  for (int i = 0; i < 100; ++i) {
+    engine.step(kStep);
+    const float d = glm::length(weight.transform().position() - hook.transform().position());
+    EXPECT_NEAR(d, 1.5f, 0.05f);
+    farthest = std::max(farthest, std::fabs(weight.transform().position().x));
+  }
+  EXPECT_GT(farthest, 0.5f) << "it swung";
+
+  joint.setEnabled(false);
+  EXPECT_FALSE(joint.isBuilt());
+  run(2.0f);
+  EXPECT_NEAR(weight.transform().position().y, 0.25f, 0.03f) << "let go, it falls";
+}
+
+TEST_F(Bodies, AConeTwistJointLimitsTheSwing) {
+  GameObject& shoulder = scene.createObject("shoulder");
+  shoulder.transform().setPosition(Vec3(0, 6, 0));
+  shoulder.addComponent<SphereCollider>().radius = 0.1f;
+  shoulder.addComponent<Rigidbody>().isKinematic = true;
+  Rigidbody& arm = ball("arm", Vec3(0, 5, 0), 0.2f);
+  auto& joint = arm.gameObject().addComponent<Joint>();
+  joint.connectedBody = shoulder.getComponent<Rigidbody>();
+  joint.kind = Joint::kConeTwist;
+  joint.anchor = Vec3(0, 1, 0);
+  joint.axis = Vec3(0, -1, 0);  // hanging down from the shoulder
+  joint.swingLimit = 30.0f;
+  arm.setVelocity(Vec3(6, 0, 0));
+  float widest = 0.0f;
+  for (int i = 0; i < 100; ++i) {
+    engine.step(kStep);
+    const Vec3 d = arm.transform().position() - shoulder.transform().position();
+    widest = std::max(widest, math::angle(d, -math::kUp));
+    EXPECT_NEAR(glm::length(d), 1.0f, 0.05f);
+  }
+  EXPECT_GT(widest, 20.0f);
+  EXPECT_LT(widest, 36.0f) << "held within the cone";
+}
+
+}  // namespace
+}  // namespace engine::physics
