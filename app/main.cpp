@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   app::GameApp game(options);
   if (!game.start(error)) {
     std::cerr << "talon: " << error << "\n";
+    if (!options.script.empty()) std::cout << "scenario failed\n";
     return 1;
   }
   if (!options.script.empty())

@@ -105,6 +105,14 @@ void BM_RaycastAll30AfterSoldiersMoved(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAll30AfterSoldiersMoved);
 
+// What every query pays first: checking every collider against its object (nothing moved).
+void BM_SyncUnmoved(benchmark::State& state) {
+  Level& l = level();
+  for (auto _ : state) l.world.syncTransforms();
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * l.world.colliderCount());
+}
+BENCHMARK(BM_SyncUnmoved);
+
 // The crosshair's aim: the nearest hit only.
 void BM_Raycast30(benchmark::State& state) {
   Level& l = level();

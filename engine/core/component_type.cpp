@@ -42,7 +42,9 @@ bool convertArg(const Arg& arg, ArgKind kind, Arg& out) {
     case ArgKind::Int:
       if (auto* i = std::get_if<int>(&arg)) return out = *i, true;
       if (auto* b = std::get_if<bool>(&arg)) return out = *b ? 1 : 0, true;
-      if (auto* f = std::get_if<float>(&arg); f && std::floor(*f) == *f) return out = static_cast<int>(*f), true;
+      // A whole float within the int range (casting one outside it is undefined).
+      if (auto* f = std::get_if<float>(&arg); f && std::floor(*f) == *f && *f >= -2147483648.0f && *f < 2147483648.0f)
+        return out = static_cast<int>(*f), true;
       return false;
     case ArgKind::Float:
       if (auto* f = std::get_if<float>(&arg)) return out = *f, true;

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -37,22 +38,81 @@ struct ShapeHolder {
 /// The shape of `collider` scaled by `scale`, in a frame centred on the collider's `center`.
 ShapeHolder buildShape(const Collider& collider, Vec3 scale);
 
+// The pass before every query compares, for every collider, what its shape and placement were
+// built from with what they are now. It is bound by how many instructions it takes per
+// collider, so both are kept as plain bytes and compared as such (a float that compares equal
+// but differs in its bits, as -0 and 0, only costs a needless update).
+
 /// The field values a collider's shape was last built from.
 struct ShapeParams {
   Vec3 center{0.0f};
-  Vec3 size{0.0f};  // box size; sphere / capsule: (radius, height, direction)
-  size_t boxes = 0;
-  bool trigger = false;
-  bool operator==(const ShapeParams&) const = default;
+  Vec3 size{0.0f};      // box: size; sphere: (radius, 0, 0); capsule: (radius, height, direction)
+  uint64_t boxes = 0;   // box set: the lengths of its three lists
+  uint32_t trigger = 0;
+  uint32_t unused = 0;  // no padding bytes: the comparison reads every byte
 };
-ShapeParams shapeParams(const Collider& collider);
+static_assert(sizeof(ShapeParams) == 40);
+inline bool operator==(const ShapeParams& a, const ShapeParams& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+inline ShapeParams shapeParams(const Collider& collider, ShapeKind kind) {
+  ShapeParams p;
+  p.center = collider.center;
+  p.trigger = collider.isTrigger ? 1u : 0u;
+  switch (kind) {
+    case ShapeKind::Box: p.size = static_cast<const BoxCollider&>(collider).size; break;
+    case ShapeKind::Sphere: p.size.x = static_cast<const SphereCollider&>(collider).radius; break;
+    case ShapeKind::Capsule: {
+      const auto& c = static_cast<const CapsuleCollider&>(collider);
+      p.size = Vec3(c.radius, c.height, static_cast<float>(c.direction));
+      break;
+    }
+    case ShapeKind::Mesh: {
+      const auto& m = static_cast<const MeshCollider&>(collider);
+      p.boxes = m.boxCenters.size() | (m.boxSizes.size() << 20) | (m.boxRotations.size() << 40);
+      break;
+    }
+  }
+  return p;
+}
+
+/// An object's local placement.
+struct Placement {
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 scale{1.0f};
+};
+static_assert(sizeof(Placement) == 40);
+inline Placement placementOf(const Transform& t) { return {t.localPosition(), t.localRotation(), t.localScale()}; }
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+// Field by field, straight from the objects: building a whole copy first and comparing that
+// stalls on reading back what was just written in pieces.
+inline bool samePlacement(const Transform& t, const Placement& p) {
+  return sameBits(t.localPosition(), p.position) && sameBits(t.localRotation(), p.rotation) &&
+         sameBits(t.localScale(), p.scale);
+}
+inline bool sameShape(const Collider& c, ShapeKind kind, const ShapeParams& p) {
+  if (!sameBits(c.center, p.center) || (c.isTrigger ? 1u : 0u) != p.trigger) return false;
+  switch (kind) {
+    case ShapeKind::Box: return sameBits(static_cast<const BoxCollider&>(c).size, p.size);
+    case ShapeKind::Sphere: return sameBits(static_cast<const SphereCollider&>(c).radius, p.size.x);
+    case ShapeKind::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      return sameBits(capsule.radius, p.size.x) && sameBits(capsule.height, p.size.y) &&
+             static_cast<float>(capsule.direction) == p.size.z;
+    }
+    case ShapeKind::Mesh: return shapeParams(c, kind) == p;
+  }
+  return false;
+}
 
 /// One placement on the way from a collider's object up to its root, as last seen.
 struct ChainLink {
   const Transform* transform = nullptr;
-  Vec3 position{0.0f};
-  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  Vec3 scale{1.0f};
+  Placement placement;
 };
 
 struct BodyRecord;
@@ -82,7 +142,13 @@ struct Watch {
   ShapeKind kind = ShapeKind::Box;
   bool rebuild = true;  // the shape must be built again before the next use
   /// True when the collider or its object's placement differs from what was last built.
-  bool stale() const;
+  bool stale() const {
+    if (rebuild || !samePlacement(*own.transform, own.placement) || own.transform->parent() != parent ||
+        !sameShape(*collider, kind, params))
+      return true;
+    return parent && ancestorsMoved();
+  }
+  bool ancestorsMoved() const;
 };
 
 /// A Rigidbody in the world.

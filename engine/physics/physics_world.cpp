@@ -40,10 +40,6 @@ std::unique_ptr<btCollisionShape> makeBox(Vec3 halfExtents) {
 
 float maxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
-// Mesh colliders notice added or removed boxes by the lengths of their lists.
-size_t boxListLengths(const MeshCollider& m) {
-  return m.boxCenters.size() | (m.boxSizes.size() << 20) | (m.boxRotations.size() << 40);
-}
 
 }  // namespace
 
@@ -97,57 +93,12 @@ ShapeHolder buildShape(const Collider& collider, Vec3 scale) {
   return holder;
 }
 
-ShapeParams shapeParams(const Collider& collider) {
-  ShapeParams p;
-  p.center = collider.center;
-  p.trigger = collider.isTrigger;
-  switch (collider.shapeKind()) {
-    case ShapeKind::Box: p.size = static_cast<const BoxCollider&>(collider).size; break;
-    case ShapeKind::Sphere: p.size.x = static_cast<const SphereCollider&>(collider).radius; break;
-    case ShapeKind::Capsule: {
-      const auto& c = static_cast<const CapsuleCollider&>(collider);
-      p.size = Vec3(c.radius, c.height, static_cast<float>(c.direction));
-      break;
-    }
-    case ShapeKind::Mesh: p.boxes = boxListLengths(static_cast<const MeshCollider&>(collider)); break;
-  }
-  return p;
-}
-
-bool Watch::stale() const {
-  const Collider& c = *collider;
-  const Transform& t = *own.transform;
-  if (rebuild || c.center != params.center || c.isTrigger != params.trigger) return true;
-  if (t.localPosition() != own.position || t.localRotation() != own.rotation || t.localScale() != own.scale ||
-      t.parent() != parent)
-    return true;
-  switch (kind) {
-    case ShapeKind::Box:
-      if (static_cast<const BoxCollider&>(c).size != params.size) return true;
-      break;
-    case ShapeKind::Sphere:
-      if (static_cast<const SphereCollider&>(c).radius != params.size.x) return true;
-      break;
-    case ShapeKind::Capsule: {
-      const auto& capsule = static_cast<const CapsuleCollider&>(c);
-      if (capsule.radius != params.size.x || capsule.height != params.size.y ||
-          static_cast<float>(capsule.direction) != params.size.z)
-        return true;
-      break;
-    }
-    case ShapeKind::Mesh:
-      if (boxListLengths(static_cast<const MeshCollider&>(c)) != params.boxes) return true;
-      break;
-  }
-  if (!parent) return false;
-  // Colliders on children: the rest of the way up to the root.
-  for (size_t i = 0; i < proxy->ancestors.size(); ++i) {
-    const ChainLink& link = proxy->ancestors[i];
-    const Transform* a = link.transform;
-    const Transform* above = i + 1 < proxy->ancestors.size() ? proxy->ancestors[i + 1].transform : nullptr;
-    if (a->localPosition() != link.position || a->localRotation() != link.rotation || a->localScale() != link.scale ||
-        a->parent() != above)
-      return true;
+bool Watch::ancestorsMoved() const {
+  const auto& ancestors = proxy->ancestors;
+  for (size_t i = 0; i < ancestors.size(); ++i) {
+    const Transform& a = *ancestors[i].transform;
+    const Transform* above = i + 1 < ancestors.size() ? ancestors[i + 1].transform : nullptr;
+    if (!samePlacement(a, ancestors[i].placement) || a.parent() != above) return true;
   }
   return false;
 }
@@ -336,14 +287,14 @@ void PhysicsWorld::Impl::sync() {
 void PhysicsWorld::Impl::place(ColliderProxy& p) {
   detail::Watch& w = watches[p.index];
   const Transform& t = *p.transform;
-  w.own = detail::ChainLink{&t, t.localPosition(), t.localRotation(), t.localScale()};
+  w.own = detail::ChainLink{&t, detail::placementOf(t)};
   w.parent = t.parent();
   p.ancestors.clear();
   for (const Transform* a = t.parent(); a; a = a->parent())
-    p.ancestors.push_back(detail::ChainLink{a, a->localPosition(), a->localRotation(), a->localScale()});
+    p.ancestors.push_back(detail::ChainLink{a, detail::placementOf(*a)});
   const Mat4& m = t.localToWorld();
   const bool rescaled = glm::any(glm::greaterThan(glm::abs(detail::scaleOf(m) - p.scale), Vec3(1e-6f)));
-  if (w.rebuild || rescaled || detail::shapeParams(*p.collider) != w.params) {
+  if (w.rebuild || rescaled || !detail::sameShape(*p.collider, w.kind, w.params)) {
     rebuildShape(p);
     return;
   }
@@ -354,7 +305,7 @@ void PhysicsWorld::Impl::place(ColliderProxy& p) {
 void PhysicsWorld::Impl::rebuildShape(ColliderProxy& p) {
   detail::Watch& w = watches[p.index];
   const Mat4& m = p.transform->localToWorld();
-  w.params = detail::shapeParams(*p.collider);
+  w.params = detail::shapeParams(*p.collider, w.kind);
   p.scale = detail::scaleOf(m);
   detail::ShapeHolder fresh = detail::buildShape(*p.collider, p.scale);
   if (p.object3d.getBroadphaseHandle()) world.removeCollisionObject(&p.object3d);
