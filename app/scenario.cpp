@@ -592,6 +592,9 @@ ScenarioResult ScenarioDriver::run(const std::string& text, const std::string& f
       if (tokens.empty()) continue;
       if (tokens[0].quoted) throw Failure("a line starts with a command");
       interpreter.execute(tokens);
+      // A scene load the command asked for (a button's bound call, say) happens now, between
+      // frames, where the game would carry it out at the end of its frame.
+      app_.engine().applyPendingLoad();
     } catch (const std::exception& e) {
       result.failure = fileName + ":" + std::to_string(number) + ": " + e.what();
       result.expectations = interpreter.expectations();

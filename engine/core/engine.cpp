@@ -66,7 +66,6 @@ void Engine::forEachSystem(void (EngineSystem::*entry)()) {
 void Engine::step(float unscaledSeconds) { stepNanos(secondsToNanos(unscaledSeconds)); }
 
 void Engine::stepNanos(int64_t unscaledNanos) {
-  inFrame_ = true;
   time_.beginFrame(unscaledNanos);
   forEachSystem(&EngineSystem::beginFrame);
 
@@ -91,7 +90,6 @@ void Engine::stepNanos(int64_t unscaledNanos) {
   forEachSystem(&EngineSystem::afterLateUpdate);
 
   endOfFrame();
-  inFrame_ = false;
 }
 
 void Engine::runStarts() {
@@ -189,11 +187,7 @@ void Engine::endOfFrame() {
   }
 
   // A scene load requested during the frame replaces the loaded scenes now.
-  if (pendingLoad_ >= 0) {
-    const int index = pendingLoad_;
-    pendingLoad_ = -1;
-    loadSceneNow(index);
-  }
+  applyPendingLoad();
 
   // Asynchronous loads: a slice of preparation per frame, then activation once allowed.
   for (size_t i = 0; i < asyncLoads_.size();) {
@@ -356,11 +350,17 @@ Scene& Engine::createScene(std::string name, int buildIndex) {
 }
 
 void Engine::loadScene(int index) {
-  if (!inFrame_) {
-    loadSceneNow(index);
-    return;
-  }
+  // Never at once: the caller (a button's bound call, say) is still running on an object the
+  // load would free. The end of the frame, or applyPendingLoad() between frames, carries it out.
   pendingLoad_ = index;
+}
+
+bool Engine::applyPendingLoad() {
+  if (pendingLoad_ < 0) return false;
+  const int index = pendingLoad_;
+  pendingLoad_ = -1;
+  loadSceneNow(index);
+  return true;
 }
 
 bool Engine::loadSceneNow(int index) {

@@ -83,8 +83,12 @@ class Engine {
   SceneSource* sceneSource() const { return source_.get(); }
   /// A new empty scene that is alive at once (tests, generated content).
   Scene& createScene(std::string name, int buildIndex = -1);
-  /// Loads scene `index` at the end of the current frame, replacing the loaded scenes.
+  /// Loads scene `index` at the end of the current frame (or, between frames, at the next
+  /// applyPendingLoad()), replacing the loaded scenes. The last request in a frame wins.
   void loadScene(int index);
+  /// Carries out a load requested by loadScene now; false when none is pending. Only call it
+  /// where no component code is running (between frames).
+  bool applyPendingLoad();
   /// Loads scene `index` right now (between frames: the scenario driver, start-up). Its objects
   /// are alive (creation steps done) when this returns; start steps run in the next frame.
   bool loadSceneNow(int index);
@@ -196,7 +200,6 @@ class Engine {
   };
   std::vector<TimedDestroy> timedDestroys_;
   uint64_t sequence_ = 0;
-  bool inFrame_ = false;
 };
 
 }  // namespace engine

@@ -6,8 +6,10 @@
 namespace engine {
 
 void Event::invoke() const {
-  // Copy first: a call may rebind this very event (a button that replaces its own listeners).
+  // Copy both lists first: a call may rebind this very event, or destroy the control that
+  // holds it, so nothing of `this` is read once the first call has run.
   const std::vector<PersistentCall> calls = persistent_;
+  const std::vector<Listener> listeners = listeners_;
   for (const PersistentCall& call : calls) {
     Component* target = call.target.get();
     if (!target) {
@@ -16,7 +18,6 @@ void Event::invoke() const {
     }
     target->call(call.operation, call.argument);
   }
-  const std::vector<Listener> listeners = listeners_;
   for (const Listener& listener : listeners) {
     try {
       listener();

@@ -257,3 +257,19 @@ TEST_F(SceneLoads, AnObjectMovedUnderAParentInAnotherSceneGoesWithThatScene) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(SceneLoads, ALoadAskedForBetweenFramesWaitsForASafePointInsteadOfFreeingItsCaller) {
+  // A bound call that loads a scene runs on the object the load frees: nothing may happen
+  // until the caller has returned.
+  engine.loadScene(1);
+  EXPECT_EQ(engine.activeScene()->name(), "Menu");
+  EXPECT_TRUE(engine.applyPendingLoad());
+  EXPECT_EQ(engine.activeScene()->name(), "Level");
+  EXPECT_FALSE(engine.applyPendingLoad());
+}
+
+}  // namespace
+}  // namespace engine

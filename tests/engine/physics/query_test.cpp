@@ -15,7 +15,7 @@
 namespace engine::physics {
 namespace {
 
-class Queries : public ::testing::Test {
+class PhysicsQueries : public ::testing::Test {
  protected:
   BoxCollider& box(const std::string& name, Vec3 position, Vec3 size = Vec3(1.0f), int layer = 0) {
     GameObject& o = scene.createObject(name);
@@ -39,7 +39,7 @@ class Queries : public ::testing::Test {
 
 // --- Layer masks ----------------------------------------------------------------------------------
 
-TEST_F(Queries, RaysSeeOnlyTheLayersInTheirMask) {
+TEST_F(PhysicsQueries, RaysSeeOnlyTheLayersInTheirMask) {
   // One box per layer along +z, nearest first: 5, 18, 10, 13, 0, 20.
   const int layers[] = {5, 18, 10, 13, 0, 20};
   for (int i = 0; i < 6; ++i) box("L" + std::to_string(layers[i]), Vec3(0, 0, 2.0f * (i + 1)), Vec3(1.0f), layers[i]);
@@ -67,7 +67,7 @@ TEST_F(Queries, RaysSeeOnlyTheLayersInTheirMask) {
 
 // --- All hits -------------------------------------------------------------------------------------
 
-TEST_F(Queries, AllHitsComeInTheOrderBulletDeliversThemNotByDistance) {
+TEST_F(PhysicsQueries, AllHitsComeInTheOrderBulletDeliversThemNotByDistance) {
   // Boxes along the ray, added in a scattered order; Bullet's tree walk reports them in its
   // own order, which the sight check must see unchanged.
   const float zs[] = {9, 3, 15, 6, 12, 18, 4.5f, 21, 7.5f, 1.5f};
@@ -107,7 +107,7 @@ TEST_F(Queries, AllHitsComeInTheOrderBulletDeliversThemNotByDistance) {
       << "this level was chosen so that Bullet's order is not the distance order";
 }
 
-TEST_F(Queries, AllHitsNameEachColliderOnceWithItsNearestHit) {
+TEST_F(PhysicsQueries, AllHitsNameEachColliderOnceWithItsNearestHit) {
   // A box set crossed twice by the ray: one hit, at its nearer box.
   GameObject& o = scene.createObject("wall pair");
   auto& mesh = o.addComponent<MeshCollider>();
@@ -122,7 +122,7 @@ TEST_F(Queries, AllHitsNameEachColliderOnceWithItsNearestHit) {
 
 // --- Starting inside --------------------------------------------------------------------------------
 
-TEST_F(Queries, RaysAndSweepsStartingInsideAColliderDoNotReportIt) {
+TEST_F(PhysicsQueries, RaysAndSweepsStartingInsideAColliderDoNotReportIt) {
   box("far wall", Vec3(0, 0, 10), Vec3(4, 4, 1));
   GameObject& holder = scene.createObject("around the origin");
   struct Case {
@@ -155,7 +155,7 @@ TEST_F(Queries, RaysAndSweepsStartingInsideAColliderDoNotReportIt) {
 
 // --- Sweeps -----------------------------------------------------------------------------------------
 
-TEST_F(Queries, ASphereCastReportsHowFarTheSphereTravelled) {
+TEST_F(PhysicsQueries, ASphereCastReportsHowFarTheSphereTravelled) {
   box("wall", Vec3(0, 0, 5), Vec3(10, 10, 1)).gameObject().setTag("NoHitMark");  // face at z = 4.5
   struct Case {
     float radius;
@@ -181,7 +181,7 @@ TEST_F(Queries, ASphereCastReportsHowFarTheSphereTravelled) {
   EXPECT_FALSE(world.sphereCast(Vec3(0), 0.5f, math::kForward, 20.0f, 0u)) << "an empty mask sees nothing";
 }
 
-TEST_F(Queries, TriggersAreSeenOnlyWhenAskedFor) {
+TEST_F(PhysicsQueries, TriggersAreSeenOnlyWhenAskedFor) {
   box("zone", Vec3(0, 0, 3)).isTrigger = true;
   box("wall", Vec3(0, 0, 6));
   EXPECT_EQ(nameOf(world.raycast(Vec3(0), math::kForward, 30.0f)), "wall");
@@ -194,7 +194,7 @@ TEST_F(Queries, TriggersAreSeenOnlyWhenAskedFor) {
   EXPECT_EQ(world.overlapSphere(Vec3(0, 0, 3), 0.2f, withTriggers).size(), 1u);
 }
 
-TEST_F(Queries, ALineTestSeesOnlyWhatLiesBetweenItsEnds) {
+TEST_F(PhysicsQueries, ALineTestSeesOnlyWhatLiesBetweenItsEnds) {
   box("crate", Vec3(0, 0, 5));
   struct Case {
     Vec3 to;
@@ -210,7 +210,7 @@ TEST_F(Queries, ALineTestSeesOnlyWhatLiesBetweenItsEnds) {
 
 // --- Overlaps -----------------------------------------------------------------------------------------
 
-TEST_F(Queries, AnOverlapCountsOnlyRealContactNotTouchingBounds) {
+TEST_F(PhysicsQueries, AnOverlapCountsOnlyRealContactNotTouchingBounds) {
   // A box turned 45 degrees: its bounds reach the corner (1.06, 0, 1.06) region, the box does not.
   BoxCollider& turned = box("turned", Vec3(0), Vec3(2, 2, 2));
   turned.transform().setEulerAngles(Vec3(0, 45, 0));
@@ -232,7 +232,7 @@ TEST_F(Queries, AnOverlapCountsOnlyRealContactNotTouchingBounds) {
 
 // --- Ignored pairs -------------------------------------------------------------------------------------
 
-TEST_F(Queries, AQueryMadeForAColliderSkipsTheCollidersItIgnores) {
+TEST_F(PhysicsQueries, AQueryMadeForAColliderSkipsTheCollidersItIgnores) {
   BoxCollider& soldier = box("soldier", Vec3(0, 0, 3));
   BoxCollider& wall = box("wall", Vec3(0, 0, 6));
   GameObject& player = scene.createObject("player");
@@ -255,7 +255,7 @@ TEST_F(Queries, AQueryMadeForAColliderSkipsTheCollidersItIgnores) {
 
 // --- Following the objects -------------------------------------------------------------------------------
 
-TEST_F(Queries, CollidersFollowTheirObjectsBeforeTheNextQuery) {
+TEST_F(PhysicsQueries, CollidersFollowTheirObjectsBeforeTheNextQuery) {
   struct Case {
     const char* change;
     void (*apply)(Engine&, GameObject& crate, GameObject& parent);
@@ -303,7 +303,7 @@ TEST_F(Queries, CollidersFollowTheirObjectsBeforeTheNextQuery) {
   }
 }
 
-TEST_F(Queries, AReactivatedColliderIsFoundWhereItsObjectNowStands) {
+TEST_F(PhysicsQueries, AReactivatedColliderIsFoundWhereItsObjectNowStands) {
   BoxCollider& crate = box("crate", Vec3(0, 0, 5));
   crate.gameObject().setActive(false);
   crate.transform().setPosition(Vec3(0, 0, 9));
@@ -314,7 +314,7 @@ TEST_F(Queries, AReactivatedColliderIsFoundWhereItsObjectNowStands) {
   EXPECT_NEAR(hit->distance, 8.5f, 1e-3f);
 }
 
-TEST_F(Queries, AHitKeptPastItsCollidersDestructionReadsEmpty) {
+TEST_F(PhysicsQueries, AHitKeptPastItsCollidersDestructionReadsEmpty) {
   BoxCollider& crate = box("crate", Vec3(0, 0, 5));
   const auto hit = world.raycast(Vec3(0), math::kForward, 30.0f);
   ASSERT_TRUE(hit);

@@ -16,9 +16,9 @@ namespace {
 
 constexpr float kStep = 0.02f;  // one physics step per frame
 
-class Bodies : public ::testing::Test {
+class RigidBodies : public ::testing::Test {
  protected:
-  Bodies() { floor = &box("floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40)); }  // top at y = 0
+  RigidBodies() { floor = &box("floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40)); }  // top at y = 0
 
   BoxCollider& box(const std::string& name, Vec3 position, Vec3 size) {
     GameObject& o = scene.createObject(name);
@@ -45,7 +45,7 @@ class Bodies : public ::testing::Test {
   BoxCollider* floor = nullptr;
 };
 
-TEST_F(Bodies, ABodyFallsUnderGravityAndComesToRestOnTheFloor) {
+TEST_F(RigidBodies, ABodyFallsUnderGravityAndComesToRestOnTheFloor) {
   Rigidbody& rb = ball("ball", Vec3(0, 5, 0));
   run(0.5f);
   // 25 steps of 20 ms: 5 - 9.81 * 0.02^2 * 25 * 26 / 2.
@@ -61,7 +61,7 @@ TEST_F(Bodies, ABodyFallsUnderGravityAndComesToRestOnTheFloor) {
   EXPECT_NEAR(hit->point.y, 1.0f, 0.03f);
 }
 
-TEST_F(Bodies, AnImpulseChangesVelocityByImpulseOverMass) {
+TEST_F(RigidBodies, AnImpulseChangesVelocityByImpulseOverMass) {
   for (float mass : {0.5f, 1.0f, 4.0f}) {
     SCOPED_TRACE(mass);
     Rigidbody& rb = ball("ball", Vec3(0, 10, 0), 0.5f, mass);
@@ -76,7 +76,7 @@ TEST_F(Bodies, AnImpulseChangesVelocityByImpulseOverMass) {
   }
 }
 
-TEST_F(Bodies, AKinematicBodyFollowsItsObjectAndPushesDynamicOnes) {
+TEST_F(RigidBodies, AKinematicBodyFollowsItsObjectAndPushesDynamicOnes) {
   Rigidbody& crate = ball("crate", Vec3(0, 0.5f, 0));
   GameObject& door = scene.createObject("door");
   door.transform().setPosition(Vec3(-3, 1, 0));
@@ -93,7 +93,7 @@ TEST_F(Bodies, AKinematicBodyFollowsItsObjectAndPushesDynamicOnes) {
   EXPECT_GT(crate.transform().position().x, 0.9f) << "pushed ahead of the door";
 }
 
-TEST_F(Bodies, TurningKinematicOffLetsTheBodyFall) {
+TEST_F(RigidBodies, TurningKinematicOffLetsTheBodyFall) {
   // A soldier's limb held by its animation until he dies.
   Rigidbody& limb = ball("limb", Vec3(0, 3, 0));
   limb.isKinematic = true;
@@ -104,7 +104,7 @@ TEST_F(Bodies, TurningKinematicOffLetsTheBodyFall) {
   EXPECT_NEAR(limb.transform().position().y, 0.5f, 0.03f);
 }
 
-TEST_F(Bodies, MovingTheObjectByHandPlacesTheBody) {
+TEST_F(RigidBodies, MovingTheObjectByHandPlacesTheBody) {
   Rigidbody& rb = ball("ball", Vec3(0, 0.5f, 0));
   run(0.5f);
   rb.transform().setPosition(Vec3(5, 4, 0));
@@ -116,7 +116,7 @@ TEST_F(Bodies, MovingTheObjectByHandPlacesTheBody) {
   EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f);
 }
 
-TEST_F(Bodies, ABodyPassesThroughWhatItsColliderIgnoresAndThroughTriggers) {
+TEST_F(RigidBodies, ABodyPassesThroughWhatItsColliderIgnoresAndThroughTriggers) {
   struct Case {
     const char* platform;
     bool ignored;
@@ -142,7 +142,7 @@ TEST_F(Bodies, ABodyPassesThroughWhatItsColliderIgnoresAndThroughTriggers) {
   }
 }
 
-TEST_F(Bodies, IgnoringAPairInContactLetsGoAtOnce) {
+TEST_F(RigidBodies, IgnoringAPairInContactLetsGoAtOnce) {
   BoxCollider& platform = box("platform", Vec3(0, 1.5f, 0), Vec3(4, 1, 4));
   Rigidbody& rb = ball("ball", Vec3(0, 2.5f, 0));
   run(1.0f);
@@ -152,7 +152,7 @@ TEST_F(Bodies, IgnoringAPairInContactLetsGoAtOnce) {
   EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f);
 }
 
-TEST_F(Bodies, ABallJointKeepsAHangingBodyAtItsDistance) {
+TEST_F(RigidBodies, ABallJointKeepsAHangingBodyAtItsDistance) {
   GameObject& hook = scene.createObject("hook");
   hook.transform().setPosition(Vec3(0, 6, 0));
   hook.addComponent<SphereCollider>().radius = 0.1f;
@@ -180,7 +180,7 @@ TEST_F(Bodies, ABallJointKeepsAHangingBodyAtItsDistance) {
   EXPECT_NEAR(weight.transform().position().y, 0.25f, 0.03f) << "let go, it falls";
 }
 
-TEST_F(Bodies, AConeTwistJointLimitsTheSwing) {
+TEST_F(RigidBodies, AConeTwistJointLimitsTheSwing) {
   GameObject& shoulder = scene.createObject("shoulder");
   shoulder.transform().setPosition(Vec3(0, 6, 0));
   shoulder.addComponent<SphereCollider>().radius = 0.1f;

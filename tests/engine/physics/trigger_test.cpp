@@ -45,7 +45,7 @@ TALON_DEFINE_COMPONENT(Pickup) {}
 // One physics step per frame.
 constexpr float kStep = 0.02f;
 
-class Triggers : public ::testing::Test {
+class TriggerVolumes : public ::testing::Test {
  protected:
   GameObject& zone(Vec3 size = Vec3(2.0f)) {
     GameObject& o = scene.createObject("Zone");
@@ -81,7 +81,7 @@ class Triggers : public ::testing::Test {
   Scene& scene = engine.createScene("level");
 };
 
-TEST_F(Triggers, AnObjectPassingThroughEntersStaysAndExitsOnce) {
+TEST_F(TriggerVolumes, AnObjectPassingThroughEntersStaysAndExitsOnce) {
   GameObject& z = zone();
   listen(z, "Zone's second listener");
   GameObject& walker = player(Vec3(-3, 0, 0));
@@ -107,7 +107,7 @@ TEST_F(Triggers, AnObjectPassingThroughEntersStaysAndExitsOnce) {
   EXPECT_EQ(steps[6], Lines{});
 }
 
-TEST_F(Triggers, EntriesComeEveryPhysicsStepNotEveryFrame) {
+TEST_F(TriggerVolumes, EntriesComeEveryPhysicsStepNotEveryFrame) {
   zone();
   player(Vec3(0));
   log.clear();
@@ -119,7 +119,7 @@ TEST_F(Triggers, EntriesComeEveryPhysicsStepNotEveryFrame) {
   EXPECT_EQ(log.back(), "Walker: stay Zone (Untagged)");
 }
 
-TEST_F(Triggers, TouchingBoundsAloneIsNoEntry) {
+TEST_F(TriggerVolumes, TouchingBoundsAloneIsNoEntry) {
   // A zone turned 45 degrees about y: its bounds reach out to the square's corners at
   // (±1.41, ±1.41), the zone itself only to 1.41 on the axes.
   GameObject& z = zone();
@@ -131,7 +131,7 @@ TEST_F(Triggers, TouchingBoundsAloneIsNoEntry) {
   EXPECT_EQ(step().front(), "Zone: enter Walker (Player)");
 }
 
-TEST_F(Triggers, ACollidersLeavingTheWorldWhileInsideIsAnExit) {
+TEST_F(TriggerVolumes, ACollidersLeavingTheWorldWhileInsideIsAnExit) {
   struct Case {
     const char* what;
     void (*leave)(Engine&, GameObject& zone, GameObject& walker);
@@ -172,7 +172,7 @@ TEST_F(Triggers, ACollidersLeavingTheWorldWhileInsideIsAnExit) {
   }
 }
 
-TEST_F(Triggers, AnIgnoredPairNeverEnters) {
+TEST_F(TriggerVolumes, AnIgnoredPairNeverEnters) {
   GameObject& z = zone();
   GameObject& w = player(Vec3(0));
   PhysicsWorld& world = physicsWorld(engine);
@@ -184,7 +184,7 @@ TEST_F(Triggers, AnIgnoredPairNeverEnters) {
   EXPECT_EQ(step().front(), "Zone: exit Walker (Player)") << "ignoring a pair inside ends it";
 }
 
-TEST_F(Triggers, AHandlerThatSwitchesItsTriggerOffEndsThePairAfterTheEntry) {
+TEST_F(TriggerVolumes, AHandlerThatSwitchesItsTriggerOffEndsThePairAfterTheEntry) {
   // A pickup that hides itself on the player's touch: both sides hear the whole entry, then
   // the exit, then nothing more.
   GameObject& z = zone();
@@ -197,7 +197,7 @@ TEST_F(Triggers, AHandlerThatSwitchesItsTriggerOffEndsThePairAfterTheEntry) {
   EXPECT_EQ(step(), Lines{});
 }
 
-TEST_F(Triggers, TwoSolidCollidersOrColliderOnTheSameObjectMakeNoPair) {
+TEST_F(TriggerVolumes, TwoSolidCollidersOrColliderOnTheSameObjectMakeNoPair) {
   GameObject& crate = scene.createObject("Crate");
   crate.addComponent<BoxCollider>();
   listen(crate);
