@@ -14,6 +14,10 @@ TALON_DEFINE_COMPONENT(Joint) {
   b.field("twistLimit", &Joint::twistLimit);
 }
 
+Joint::~Joint() {
+  if (world_) world_->removeJoint(*this);
+}
+
 void Joint::onEnable() { physicsWorld(engine()).addJoint(*this); }
 
 void Joint::onDisable() {

@@ -15,6 +15,7 @@ class Joint : public Component {
   TALON_COMPONENT(Joint, Component)
  public:
   enum Kind { kBall = 0, kConeTwist = 1 };
+  ~Joint() override;
 
   /// The body this object's body is held to.
   Ref<Rigidbody> connectedBody;

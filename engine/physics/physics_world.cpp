@@ -40,7 +40,6 @@ std::unique_ptr<btCollisionShape> makeBox(Vec3 halfExtents) {
 
 float maxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
-
 }  // namespace
 
 ShapeHolder buildShape(const Collider& collider, Vec3 scale) {
@@ -271,8 +270,8 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 void PhysicsWorld::Impl::sync() {
-  // The pass runs before every query; what it waits on is memory (each collider's fields and
-  // its object's placement), so those are fetched a few colliders ahead.
+  // Every query pays for this pass; each collider's fields and its object's placement are
+  // fetched a few colliders ahead, so that the comparisons do not wait on them.
   constexpr size_t kAhead = 8;
   const size_t n = watches.size();
   for (size_t i = 0; i < n; ++i) {

@@ -10,6 +10,13 @@
 //   3. triggers compare what overlaps them now with the last step's overlaps and report
 //      entries, stays and exits.
 //
+// A trigger pair is a trigger and any other collider (solid or trigger, not on the same object)
+// that it really overlaps: touching bounds are not enough. Each entry goes to every component
+// of both objects (disabled ones too, as the game's scripts expect), with the other collider.
+// A collider that leaves the world while inside (disabled, deactivated, destroyed) ends its
+// pairs at once with an exit; objects on their way out are told nothing more. An exit caused
+// by a handler comes after the entry that caused it.
+//
 // Queries see the world as it is when they are made: colliders whose objects moved, or whose
 // fields changed, since the last query are brought up to date first.
 

@@ -42,7 +42,7 @@ class Game {
     Options options;
     options.headless = true;
     options.dataDir = dataDir_;
-    options.content = repoRoot() / "content";
+    options.content = repoRoot() / "tests" / "fixtures" / "driver-content";
     options.freshData = true;
     options.seed = 7;
     app_ = std::make_unique<GameApp>(options);
