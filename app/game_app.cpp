@@ -12,6 +12,13 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/anim/register.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/audio/register.hpp"
+#include "engine/nav/nav_world.hpp"
+#include "engine/nav/register.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/register.hpp"
 #include "engine/ui/register.hpp"
 #include "game/register.hpp"
 
@@ -21,6 +28,10 @@ namespace fs = std::filesystem;
 
 void registerComponents(engine::ComponentRegistry& registry) {
   engine::ui::registerComponents(registry);
+  engine::anim::registerComponents(registry);
+  engine::audio::registerComponents(registry);
+  engine::physics::registerComponents(registry);
+  engine::nav::registerComponents(registry);
   registerPlaceholderComponents(registry);
   game::registerComponents(registry);
 }
@@ -86,6 +97,12 @@ bool GameApp::start(std::string& error) {
   engine_->addSystem(*input_);
 
   const fs::path content = findContent(options_.content);
+
+  // The platform services, made before any scene so that no component creates one mid-frame.
+  // There is no window yet, so sound stays off: headless runs never touch a sound device.
+  engine::audio::startAudio(*engine_, engine::audio::AudioMode::Silent).setContentRoot(content);
+  engine::physics::physicsWorld(*engine_);
+  engine::nav::navWorld(*engine_);
   templates_ = std::make_shared<engine::scene_io::TemplateLibrary>(*engine_, content / "templates");
   engine_->provide(templates_);
   auto source = std::make_unique<engine::scene_io::SceneFileSource>(content, templates_.get());

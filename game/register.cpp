@@ -1,9 +1,13 @@
 #include "game/register.hpp"
 
+#include "framework/register.hpp"
 #include "game/ads/register.hpp"
 
 namespace game {
 
-void registerComponents(engine::ComponentRegistry& registry) { ads::registerComponents(registry); }
+void registerComponents(engine::ComponentRegistry& registry) {
+  framework::registerComponents(registry);
+  ads::registerComponents(registry);
+}
 
 }  // namespace game

@@ -1,1 +1,0 @@
-// The physics service; its pieces arrive in the files beside this one.

@@ -1,0 +1,7 @@
+#include "framework/register.hpp"
+
+namespace framework {
+
+void registerComponents(engine::ComponentRegistry& registry) { (void)registry; }
+
+}  // namespace framework
