@@ -46,8 +46,8 @@ ShapeHolder buildShape(const Collider& collider, Vec3 scale);
 /// The field values a collider's shape was last built from.
 struct ShapeParams {
   Vec3 center{0.0f};
-  Vec3 size{0.0f};      // box: size; sphere: (radius, 0, 0); capsule: (radius, height, direction)
-  uint64_t boxes = 0;   // box set: the lengths of its three lists
+  Vec3 size{0.0f};     // box: size; sphere: (radius, 0, 0); capsule: (radius, height, direction)
+  uint64_t boxes = 0;  // box set: the lengths of its three lists
   uint32_t trigger = 0;
   uint32_t unused = 0;  // no padding bytes: the comparison reads every byte
 };
@@ -136,7 +136,7 @@ struct ColliderProxy {
 struct Watch {
   const Collider* collider = nullptr;
   ColliderProxy* proxy = nullptr;
-  ChainLink own;                     // the object's own placement
+  ChainLink own;                      // the object's own placement
   const Transform* parent = nullptr;  // its parent then (the rest is in proxy->ancestors)
   ShapeParams params;
   ShapeKind kind = ShapeKind::Box;
@@ -212,7 +212,7 @@ struct QueryRules {
   uint32_t mask = kAllLayers;
   bool triggers = false;
   const Collider* self = nullptr;
-  const Transform* skipUnder = nullptr;  // colliders of this object and its children are skipped
+  const Transform* skipUnder = nullptr;               // colliders of this object and its children are skipped
   const std::vector<ColliderProxy*>* skip = nullptr;  // and these
   bool accepts(const btCollisionObject* object) const;
 };
@@ -315,7 +315,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<detail::TriggerPair> inside;  // trigger pairs overlapping at the last step
   std::unordered_set<detail::PairKey, detail::PairKeyHash> insideKeys;
-  int delivering = 0;                           // trigger entries being delivered
+  int delivering = 0;                             // trigger entries being delivered
   std::vector<detail::TriggerPair> pendingExits;  // pairs ended by a handler, told afterwards
 
   // Scratch for the all-hits ray, so that a caller's repeated rays do not allocate.

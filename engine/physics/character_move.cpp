@@ -7,7 +7,8 @@
 //   4. jump: move up by any upward part of the displacement;
 //   5. down: fall by the downward part plus the height stepped up, and hold to the ground just
 //      below when the move began on the ground (down stairs and slopes);
-//   6. refuse a step that ended on ground too steep to stand on, and move again without it;
+//   6. refuse a step whose foot came to rest higher than the step height (on an edge) or on
+//      ground too steep to stand on, and move again without it;
 //   7. ground test: what the capsule stands on now.
 
 #include <algorithm>
@@ -234,15 +235,17 @@ class CapsuleMover {
 CharacterMove PhysicsWorld::moveCapsule(const Capsule& capsule, Vec3 displacement, float stepHeight, float slopeLimit,
                                         QueryFilter filter) {
   impl_->sync();
+  filter.hitTriggers = false;
   const QueryRules rules = impl_->rules(filter);
   const float radius = std::max(1e-3f, capsule.radius);
   CapsuleMover mover(*impl_, rules, radius, std::max(capsule.height, 2.0f * radius), slopeLimit);
   return mover.move(capsule.center, displacement, stepHeight);
 }
 
-CharacterMove PhysicsWorld::moveCapsule(CapsuleCollider& capsule, Vec3 displacement, float stepHeight,
-                                        float slopeLimit, QueryFilter filter) {
+CharacterMove PhysicsWorld::moveCapsule(CapsuleCollider& capsule, Vec3 displacement, float stepHeight, float slopeLimit,
+                                        QueryFilter filter) {
   impl_->sync();
+  filter.hitTriggers = false;
   if (!filter.self) filter.self = &capsule;
   QueryRules rules = impl_->rules(filter);
   rules.skipUnder = &capsule.transform();

@@ -51,7 +51,8 @@ ShapeHolder buildShape(const Collider& collider, Vec3 scale) {
       break;
     }
     case ShapeKind::Sphere: {
-      const float r = std::max(kMinExtent, std::fabs(static_cast<const SphereCollider&>(collider).radius) * maxAbs(scale));
+      const float r =
+          std::max(kMinExtent, std::fabs(static_cast<const SphereCollider&>(collider).radius) * maxAbs(scale));
       holder.shape = std::make_unique<btSphereShape>(r);
       break;
     }
@@ -62,9 +63,12 @@ ShapeHolder buildShape(const Collider& collider, Vec3 scale) {
       const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
       const float r = std::max(kMinExtent, std::fabs(capsule.radius) * across);
       const float line = std::max(0.0f, std::fabs(capsule.height) * along - 2.0f * r);
-      if (axis == 0) holder.shape = std::make_unique<btCapsuleShapeX>(r, line);
-      else if (axis == 2) holder.shape = std::make_unique<btCapsuleShapeZ>(r, line);
-      else holder.shape = std::make_unique<btCapsuleShape>(r, line);
+      if (axis == 0)
+        holder.shape = std::make_unique<btCapsuleShapeX>(r, line);
+      else if (axis == 2)
+        holder.shape = std::make_unique<btCapsuleShapeZ>(r, line);
+      else
+        holder.shape = std::make_unique<btCapsuleShape>(r, line);
       break;
     }
     case ShapeKind::Mesh: {
@@ -169,8 +173,9 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     m_collisionObject = r.m_collisionObject;
     ColliderProxy* p = proxyOf(r.m_collisionObject);
-    const Vec3 normal = glm::normalize(toVec(
-        normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal));
+    const Vec3 normal = glm::normalize(
+        toVec(normalInWorldSpace ? r.m_hitNormalLocal
+                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal));
     const float distance = r.m_hitFraction * length;
     const Vec3 point = math::lerpUnclamped(from, to, r.m_hitFraction);
     const auto it = std::find(owners.begin(), owners.end(), p);
@@ -204,8 +209,9 @@ struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     hit.proxy = proxyOf(r.m_hitCollisionObject);
     hit.fraction = r.m_hitFraction;
-    hit.normal = toVec(normalInWorldSpace ? r.m_hitNormalLocal
-                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+    hit.normal =
+        toVec(normalInWorldSpace ? r.m_hitNormalLocal
+                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
     hit.point = toVec(r.m_hitPointLocal);  // Bullet passes the world point here
     return r.m_hitFraction;
   }
@@ -311,8 +317,10 @@ void PhysicsWorld::Impl::rebuildShape(ColliderProxy& p) {
   p.object3d.setCollisionShape(fresh.shape.get());
   p.shape = std::move(fresh);
   int flags = p.object3d.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
-  if (p.collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  else flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (p.collider->isTrigger)
+    flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  else
+    flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
   p.object3d.setCollisionFlags(flags);
   p.object3d.setWorldTransform(
       btTransform(toBt(p.transform->rotation()), toBt(Vec3(m * Vec4(p.collider->center, 1.0f)))));
@@ -416,8 +424,10 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& rec) {
   rec.gravity = rb.useGravity;
   btVector3 inertia(0.0f, 0.0f, 0.0f);
   if (!rec.kinematic) {
-    if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(rec.mass, inertia);
-    else inertia = btVector3(1.0f, 1.0f, 1.0f) * (0.1f * rec.mass);  // a ball of radius 0.5
+    if (compound->getNumChildShapes() > 0)
+      compound->calculateLocalInertia(rec.mass, inertia);
+    else
+      inertia = btVector3(1.0f, 1.0f, 1.0f) * (0.1f * rec.mass);  // a ball of radius 0.5
   }
   btRigidBody& body = *rec.body;
   rec.compound.children.clear();
@@ -425,7 +435,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& rec) {
   rec.compound.shape = std::move(compound);
   body.setMassProps(rec.kinematic ? 0.0f : rec.mass, inertia);
   body.updateInertiaTensor();
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  int flags =
+      body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (rec.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
   body.setFlags(rec.gravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);

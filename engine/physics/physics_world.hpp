@@ -18,7 +18,8 @@
 // by a handler comes after the entry that caused it.
 //
 // Queries see the world as it is when they are made: colliders whose objects moved, or whose
-// fields changed, since the last query are brought up to date first.
+// fields changed, since the last query are brought up to date first. Finding them is a pass
+// over every collider (a few nanoseconds each) that every query pays.
 
 #include <cstdint>
 #include <memory>
@@ -43,8 +44,8 @@ class PhysicsWorld final : public EngineSystem {
 
   // --- Queries ------------------------------------------------------------------------------
   // Directions need not be unit length; a zero direction hits nothing. Distances are in world
-  // units along the normalised direction, cut to kMaxQueryDistance. A ray or sweep that starts
-  // inside a collider does not report that collider.
+  // units along the normalised direction, cut to kMaxQueryDistance. A ray that starts inside a
+  // collider, or a sphere cast that starts overlapping one, does not report that collider.
 
   /// The nearest hit of a ray from `origin` along `direction` within `maxDistance`.
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance = kMaxQueryDistance,
@@ -57,8 +58,8 @@ class PhysicsWorld final : public EngineSystem {
   void raycastAll(Vec3 origin, Vec3 direction, float maxDistance, QueryFilter filter, std::vector<RaycastHit>& hits);
   /// The first thing a sphere of `radius` touches when swept from `origin` along `direction`
   /// for up to `maxDistance`; the hit's distance is how far the sphere's centre travelled.
-  std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction,
-                                       float maxDistance = kMaxQueryDistance, QueryFilter filter = {});
+  std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance = kMaxQueryDistance,
+                                       QueryFilter filter = {});
   /// The nearest hit on the segment from `from` to `to` (a line-of-sight test).
   std::optional<RaycastHit> linecast(Vec3 from, Vec3 to, QueryFilter filter = {});
   /// Every collider that a sphere at `center` of `radius` overlaps (touching is not enough),
@@ -96,7 +97,7 @@ class PhysicsWorld final : public EngineSystem {
   void setGravity(Vec3 gravity);
   /// Brings every collider up to date with its object now (queries do this themselves).
   void syncTransforms();
-  /// Colliders and rigid bodies in the world.
+  /// How many colliders, and how many rigid bodies, are in the world.
   int colliderCount() const;
   int bodyCount() const;
 

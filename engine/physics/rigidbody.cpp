@@ -42,9 +42,7 @@ void Rigidbody::setVelocity(Vec3 velocity) {
   if (btRigidBody* body = liveBody()) body->setLinearVelocity(toBt(velocity));
 }
 
-Vec3 Rigidbody::angularVelocity() const {
-  return body_ ? toVec(body_->body->getAngularVelocity()) : angularVelocity_;
-}
+Vec3 Rigidbody::angularVelocity() const { return body_ ? toVec(body_->body->getAngularVelocity()) : angularVelocity_; }
 
 void Rigidbody::setAngularVelocity(Vec3 velocity) {
   angularVelocity_ = velocity;

@@ -116,6 +116,31 @@ TEST_F(CapsuleMove, ClimbsStepsUpToTheStepHeightAndNoHigher) {
   }
 }
 
+TEST_F(CapsuleMove, KeepsToTheGroundDownStepsButLeavesItOffALedge) {
+  struct Case {
+    float drop;
+    bool staysGrounded;
+  };
+  const Case cases[] = {{0.2f, true}, {0.29f, true}, {1.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drop);
+    BoxCollider& deck = box("deck", Vec3(0, 0.5f * c.drop, -3), Vec3(6, c.drop, 6));  // its edge at z = 0
+    Capsule capsule = standingAt(0, -1, c.drop);
+    bool alwaysGrounded = true;
+    for (int i = 0; i < 20; ++i) {  // 2 units: over the edge and on
+      const CharacterMove m = world.moveCapsule(capsule, Vec3(0, -0.05f, 0.1f), kStepHeight, kSlopeLimit);
+      capsule.center = m.center;
+      alwaysGrounded = alwaysGrounded && m.grounded;
+    }
+    EXPECT_EQ(alwaysGrounded, c.staysGrounded);
+    if (c.staysGrounded) {
+      EXPECT_NEAR(capsule.center.y, kStandHeight, kGapTolerance) << "down on the floor";
+    }
+    engine.destroy(deck.gameObject());
+    engine.step(0.001f);
+  }
+}
+
 TEST_F(CapsuleMove, WalksUpSlopesWithinTheLimitOnly) {
   struct Case {
     float degrees;
@@ -130,7 +155,8 @@ TEST_F(CapsuleMove, WalksUpSlopesWithinTheLimitOnly) {
     const Vec3 foot(0, 0, 2);
     const Vec3 up(0, std::cos(a), -std::sin(a));
     const Vec3 along(0, std::sin(a), std::cos(a));
-    BoxCollider& ramp = box("ramp", foot + along * (0.5f * length) - up * 0.5f, Vec3(6, 1, length), Vec3(-c.degrees, 0, 0));
+    BoxCollider& ramp =
+        box("ramp", foot + along * (0.5f * length) - up * 0.5f, Vec3(6, 1, length), Vec3(-c.degrees, 0, 0));
     Capsule capsule = standingAt(0, 0);
     const CharacterMove m = walk(capsule, Vec3(0, 0, 0.05f), 60);  // 3 units of walking
     if (c.climbs) {
@@ -161,7 +187,8 @@ TEST_F(CapsuleMove, AStartInsideSceneryIsPushedOut) {
   EXPECT_LE(m.center.x, 0.5f - kRadius + 1e-3f);
   EXPECT_GT(m.center.x, 0.5f - kRadius - kGapTolerance);
   // And a move into it from there is still blocked: the sweep sees the pillar again.
-  const CharacterMove on = world.moveCapsule(Capsule{m.center, kRadius, kHeight}, Vec3(1, 0, 0), kStepHeight, kSlopeLimit);
+  const CharacterMove on =
+      world.moveCapsule(Capsule{m.center, kRadius, kHeight}, Vec3(1, 0, 0), kStepHeight, kSlopeLimit);
   EXPECT_LT(on.center.x, 0.5f - kRadius + 1e-3f);
 }
 

@@ -1,5 +1,7 @@
 // Collider surfaces for the navigation mesh builder, and their outlines on the debug overlay.
 
+#include "engine/physics/collider.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "engine/core/debug_draw.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/physics/collider.hpp"
 
 namespace engine::physics {
 namespace {

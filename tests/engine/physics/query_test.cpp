@@ -102,9 +102,9 @@ TEST_F(PhysicsQueries, AllHitsComeInTheOrderBulletDeliversThemNotByDistance) {
   ASSERT_EQ(ours.size(), boxes.size());
   EXPECT_EQ(ours, bullets);
   const std::vector<RaycastHit> hits = world.raycastAll(Vec3(0), math::kForward, 30.0f);
-  EXPECT_FALSE(std::is_sorted(hits.begin(), hits.end(),
-                              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; }))
-      << "this level was chosen so that Bullet's order is not the distance order";
+  EXPECT_FALSE(std::is_sorted(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance < b.distance;
+  })) << "this level was chosen so that Bullet's order is not the distance order";
 }
 
 TEST_F(PhysicsQueries, AllHitsNameEachColliderOnceWithItsNearestHit) {
@@ -165,7 +165,7 @@ TEST_F(PhysicsQueries, ASphereCastReportsHowFarTheSphereTravelled) {
   const Case cases[] = {
       {0.25f, math::kForward, 4.25f},
       {0.5f, math::kForward, 4.0f},
-      {1.0f, math::kForward * 7.0f, 3.5f},                   // measured along the normalised direction
+      {1.0f, math::kForward * 7.0f, 3.5f},                        // measured along the normalised direction
       {0.5f, glm::normalize(Vec3(0, 1, 1)), 4.0f * 1.41421356f},  // oblique: farther along the way
   };
   for (const Case& c : cases) {
@@ -245,7 +245,8 @@ TEST_F(PhysicsQueries, AQueryMadeForAColliderSkipsTheCollidersItIgnores) {
   const QueryFilter forPlayer = QueryFilter().forCollider(&capsule);
   EXPECT_EQ(nameOf(world.raycast(Vec3(0), math::kForward, 30.0f, forPlayer)), "wall");
   EXPECT_EQ(nameOf(world.sphereCast(Vec3(0), 0.3f, math::kForward, 30.0f, forPlayer)), "wall");
-  EXPECT_EQ(names(world.raycastAll(Vec3(0, 0, -10), math::kForward, 30.0f, forPlayer)), std::vector<std::string>{"wall"})
+  EXPECT_EQ(names(world.raycastAll(Vec3(0, 0, -10), math::kForward, 30.0f, forPlayer)),
+            std::vector<std::string>{"wall"})
       << "the collider itself is skipped too";
 
   world.ignoreCollision(capsule, soldier, false);
@@ -273,8 +274,8 @@ TEST_F(PhysicsQueries, CollidersFollowTheirObjectsBeforeTheNextQuery) {
       {"scaled", [](Engine&, GameObject& c, GameObject&) { c.transform().setLocalScale(Vec3(2.0f)); }, 4.0f},
       {"deactivated", [](Engine&, GameObject& c, GameObject&) { c.setActive(false); }, std::nullopt},
       {"parent deactivated", [](Engine&, GameObject&, GameObject& p) { p.setActive(false); }, std::nullopt},
-      {"collider disabled", [](Engine&, GameObject& c, GameObject&) { c.getComponent<BoxCollider>()->setEnabled(false); },
-       std::nullopt},
+      {"collider disabled",
+       [](Engine&, GameObject& c, GameObject&) { c.getComponent<BoxCollider>()->setEnabled(false); }, std::nullopt},
       {"destroyed",
        [](Engine& e, GameObject& c, GameObject&) {
          e.destroy(c);

@@ -1,5 +1,7 @@
 // Rigid bodies: falling, resting, pushes and impulses, hand placement, and joints.
 
+#include "engine/physics/rigidbody.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/joint.hpp"
 #include "engine/physics/physics_world.hpp"
-#include "engine/physics/rigidbody.hpp"
 
 namespace engine::physics {
 namespace {

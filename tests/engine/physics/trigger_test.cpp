@@ -113,7 +113,7 @@ TEST_F(TriggerVolumes, EntriesComeEveryPhysicsStepNotEveryFrame) {
   log.clear();
   engine.step(0.01f);  // no physics step due yet
   EXPECT_TRUE(log.empty());
-  engine.step(0.05f);  // 60 ms in all: three steps, the first an entry
+  engine.step(0.05f);         // 60 ms in all: three steps, the first an entry
   EXPECT_EQ(log.size(), 6u);  // 2 lines per step (Zone and Walker), 3 steps
   EXPECT_EQ(log.front(), "Zone: enter Walker (Player)");
   EXPECT_EQ(log.back(), "Walker: stay Zone (Untagged)");
@@ -138,19 +138,19 @@ TEST_F(TriggerVolumes, ACollidersLeavingTheWorldWhileInsideIsAnExit) {
     Lines exits;
   };
   const Case cases[] = {
-      {"walker deactivated", [](Engine&, GameObject&, GameObject& w) { w.setActive(false); },
+      {"walker deactivated",
+       [](Engine&, GameObject&, GameObject& w) { w.setActive(false); },
        {"Zone: exit Walker (Player)", "Walker: exit Zone (Untagged)"}},
-      {"walker's collider disabled", [](Engine&, GameObject&, GameObject& w) {
-         w.getComponent<SphereCollider>()->setEnabled(false);
-       },
+      {"walker's collider disabled",
+       [](Engine&, GameObject&, GameObject& w) { w.getComponent<SphereCollider>()->setEnabled(false); },
        {"Zone: exit Walker (Player)", "Walker: exit Zone (Untagged)"}},
-      {"walker's collider destroyed", [](Engine& e, GameObject&, GameObject& w) {
-         e.destroy(*w.getComponent<SphereCollider>());
-       },
+      {"walker's collider destroyed",
+       [](Engine& e, GameObject&, GameObject& w) { e.destroy(*w.getComponent<SphereCollider>()); },
        {"Zone: exit Walker (Player)", "Walker: exit Zone (Untagged)"}},
       // An object on its way out hears no more; the one left behind does.
       {"walker destroyed", [](Engine& e, GameObject&, GameObject& w) { e.destroy(w); }, {"Zone: exit Walker (Player)"}},
-      {"zone deactivated", [](Engine&, GameObject& z, GameObject&) { z.setActive(false); },
+      {"zone deactivated",
+       [](Engine&, GameObject& z, GameObject&) { z.setActive(false); },
        {"Zone: exit Walker (Player)", "Walker: exit Zone (Untagged)"}},
       {"zone destroyed", [](Engine& e, GameObject& z, GameObject&) { e.destroy(z); }, {"Walker: exit Zone (Untagged)"}},
   };
