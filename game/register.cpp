@@ -2,12 +2,16 @@
 
 #include "framework/register.hpp"
 #include "game/ads/register.hpp"
+#include "game/level/register.hpp"
+#include "game/menu/register.hpp"
 
 namespace game {
 
 void registerComponents(engine::ComponentRegistry& registry) {
   framework::registerComponents(registry);
   ads::registerComponents(registry);
+  level::registerComponents(registry);
+  menu::registerComponents(registry);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libglm-dev libsqlite3-dev nlohmann-json3-dev
   libbullet-dev librecast-dev libopenal-dev libvorbis-dev libstb-dev
+  libsdl2-dev libepoxy-dev libimgui-dev fonts-dejavu-core libgl1-mesa-dri libegl1 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

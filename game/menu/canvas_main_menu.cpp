@@ -1,9 +1,221 @@
 #include "game/menu/canvas_main_menu.hpp"
 
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
+#include "engine/ui/image.hpp"
+#include "game/ads/ads_manager.hpp"
+#include "game/menu/menu_keys.hpp"
+#include "game/menu/platform_screen.hpp"
 
 namespace game::menu {
 
-TALON_DEFINE_COMPONENT(CanvasMainMenu) {}
+TALON_DEFINE_COMPONENT(CanvasMainMenu) {
+  b.field("MainMenu", &CanvasMainMenu::MainMenu);
+  b.field("ModeSelection", &CanvasMainMenu::ModeSelection);
+  b.field("WeaponSelectionSurvival", &CanvasMainMenu::WeaponSelectionSurvival);
+  b.field("LevelSelection", &CanvasMainMenu::LevelSelection);
+  b.field("LoadingPanel", &CanvasMainMenu::LoadingPanel);
+  b.field("WeaponSelection", &CanvasMainMenu::WeaponSelection);
+  b.field("QuitPanel", &CanvasMainMenu::QuitPanel);
+  b.field("LoadingSlider", &CanvasMainMenu::LoadingSlider);
+  b.field("BtnImage", &CanvasMainMenu::BtnImage);
+  b.field("LevelButtons", &CanvasMainMenu::LevelButtons);
+  b.field("HighScoreText", &CanvasMainMenu::HighScoreText);
+  b.op("LevelsButtons", &CanvasMainMenu::LevelsButtons);
+  b.op("MainMenuButtons", &CanvasMainMenu::MainMenuButtons);
+  b.op("WeaponSelect", &CanvasMainMenu::WeaponSelect);
+  b.op("StartGame", &CanvasMainMenu::StartGame);
+  b.op("SoundOn", &CanvasMainMenu::SoundOn);
+  b.op("SoundOff", &CanvasMainMenu::SoundOff);
+  b.op("Cursor2", &CanvasMainMenu::Cursor2);
+  b.op("startt", &CanvasMainMenu::startt);
+  b.op("Loading", &CanvasMainMenu::Loading);
+}
+
+namespace {
+
+// Shows or hides a panel. A panel the scene left unbound is skipped with a warning, so that one
+// missing panel does not stop the rest of a menu step.
+void setShown(const engine::Ref<engine::GameObject>& panel, bool shown, const char* field) {
+  if (engine::GameObject* object = panel.get()) {
+    object->setActive(shown);
+    return;
+  }
+  engine::log::warning(std::string("CanvasMainMenu: ") + field + " is not set; it cannot be " +
+                       (shown ? "shown" : "hidden"));
+}
+
+}  // namespace
+
+void CanvasMainMenu::awake() {
+  if (PlatformScreen* screen = engine().service<PlatformScreen>()) {
+    screen->requestResolution(1280, 800, true, 0);
+    screen->setSleepTimeout(PlatformScreen::kNeverSleep);
+  } else {
+    engine::log::debug("CanvasMainMenu: no platform screen; the screen mode is left as it is");
+  }
+}
+
+void CanvasMainMenu::start() {
+  engine().time().setTimeScale(1.0f);
+  setCursorFree();
+  invoke("Cursor2", 1.0f);
+
+  if (!Mainpanel) {
+    setShown(MainMenu, true, "MainMenu");
+    setShown(LevelSelection, false, "LevelSelection");
+    setShown(LoadingPanel, false, "LoadingPanel");
+    setShown(WeaponSelection, false, "WeaponSelection");
+    setShown(ModeSelection, false, "ModeSelection");
+    setShown(WeaponSelectionSurvival, false, "WeaponSelectionSurvival");
+    setShown(QuitPanel, false, "QuitPanel");
+  } else {
+    setShown(MainMenu, false, "MainMenu");
+    setShown(LoadingPanel, false, "LoadingPanel");
+    setShown(ModeSelection, false, "ModeSelection");
+    setShown(WeaponSelectionSurvival, false, "WeaponSelectionSurvival");
+    setShown(WeaponSelection, false, "WeaponSelection");
+    setShown(QuitPanel, false, "QuitPanel");
+    setShown(LevelSelection, true, "LevelSelection");
+  }
+
+  // Buttons 0 to Unlock open; the menu never locks a button the scene left open, and any open
+  // button shows its level number.
+  for (size_t j = 0; j < LevelButtons.size(); ++j) {
+    engine::ui::Button* button = levelButton(static_cast<int>(j));
+    if (!button) {
+      engine::log::warning("CanvasMainMenu: LevelButtons[" + std::to_string(j) + "] is empty");
+      continue;
+    }
+    if (storedUnlock() >= static_cast<int>(j)) button->interactable = true;
+    if (!button->interactable) continue;
+    for (engine::Transform* child : button->transform().children()) {
+      if (auto* label = child->gameObject().getComponent<engine::ui::Text>()) {
+        label->setEnabled(true);
+        child->gameObject().setActive(true);
+        break;
+      }
+    }
+  }
+
+  const int next = storedUnlock();
+  if (engine::ui::Button* button = levelButton(next)) {
+    if (engine::ui::Image* image = button->gameObject().getComponent<engine::ui::Image>()) {
+      image->sprite = BtnImage;
+    } else {
+      engine::log::warning("CanvasMainMenu: level button " + std::to_string(next) + " has no image to highlight");
+    }
+  } else {
+    // Every mission done (Unlock = the button count) leaves no next level: nothing is
+    // highlighted or spun, and the buttons that exist are all open.
+    engine::log::info("CanvasMainMenu: \"Unlock\" is " + std::to_string(next) + " and there are " +
+                      std::to_string(LevelButtons.size()) + " level buttons; no level button is highlighted");
+  }
+
+  if (engine::ui::Text* text = HighScoreText.get()) {
+    text->text = std::to_string(engine().settings().getInt(keys::kHighScore, 0));
+  } else {
+    engine::log::warning("CanvasMainMenu: HighScoreText is not set; the balance is not shown");
+  }
+}
+
+void CanvasMainMenu::update() {
+  if (engine::ui::Button* button = levelButton(storedUnlock()))
+    button->transform().rotate(engine::Vec3{0.0f, 0.0f, kSpinDegreesPerFrame});
+}
+
+void CanvasMainMenu::LevelsButtons(int x) {
+  engine().settings().setInt(keys::kLevel, x);
+  if (x <= kLastMission) {
+    setShown(WeaponSelection, true, "WeaponSelection");
+    setShown(LevelSelection, false, "LevelSelection");
+  } else if (x == kSurvivalLevel) {
+    setShown(WeaponSelectionSurvival, true, "WeaponSelectionSurvival");
+  }
+}
+
+void CanvasMainMenu::MainMenuButtons(std::string ButtonName) {
+  if (ButtonName == "Play") {
+    setShown(MainMenu, false, "MainMenu");
+    setShown(ModeSelection, true, "ModeSelection");
+    if (ads::AdsManager* ads = ads::AdsManager::Instance(engine())) ads->Showapplovininterstitial();
+  }
+  if (ButtonName == "Quit") {
+    setShown(MainMenu, false, "MainMenu");
+    setShown(QuitPanel, true, "QuitPanel");
+    if (ads::AdsManager* ads = ads::AdsManager::Instance(engine())) ads->ShowOvaroAds();
+  }
+  if (ButtonName == "Yes") {
+    if (PlatformScreen* screen = engine().service<PlatformScreen>()) {
+      screen->quit();
+    } else {
+      engine::log::info("CanvasMainMenu: the player quit; this run has no platform screen to end the app");
+    }
+  }
+  if (ButtonName == "No") {
+    setShown(QuitPanel, false, "QuitPanel");
+    setShown(MainMenu, true, "MainMenu");
+  }
+  if (ButtonName == "Survival") {
+    setShown(WeaponSelectionSurvival, true, "WeaponSelectionSurvival");
+    setShown(ModeSelection, false, "ModeSelection");
+  }
+}
+
+void CanvasMainMenu::WeaponSelect(int x) { engine().settings().setInt(keys::kWeapon, x); }
+
+void CanvasMainMenu::StartGame() {
+  setShown(WeaponSelection, false, "WeaponSelection");
+  setShown(WeaponSelectionSurvival, false, "WeaponSelectionSurvival");
+  engine().time().setTimeScale(1.0f);
+  setShown(LoadingPanel, true, "LoadingPanel");
+  invoke("startt", kLoadDelaySeconds);
+  if (ads::AdsManager* ads = ads::AdsManager::Instance(engine())) ads->Showapplovininterstitial();
+}
+
+void CanvasMainMenu::startt() { startRoutine("Loading"); }
+
+engine::Routine CanvasMainMenu::Loading() {
+  setShown(WeaponSelection, false, "WeaponSelection");
+  setShown(WeaponSelectionSurvival, false, "WeaponSelectionSurvival");
+  setShown(LoadingPanel, true, "LoadingPanel");
+  async = engine().loadSceneAsync(kGameScene);
+  async->setAllowSceneActivation(false);
+  while (true) {
+    if (async->isDone()) co_return;
+    if (async->failed()) {
+      // The engine has logged why; the player gets the menu back rather than a bar that never
+      // fills.
+      engine::log::error("CanvasMainMenu: the game scene could not be loaded; back to the main menu");
+      setShown(LoadingPanel, false, "LoadingPanel");
+      setShown(MainMenu, true, "MainMenu");
+      co_return;
+    }
+    if (engine::ui::Slider* slider = LoadingSlider.get()) slider->setValue(async->progress());
+    // Held back, the load stops at exactly 0.9: the scene is ready and only waits to be let in.
+    if (async->progress() == 0.9f) async->setAllowSceneActivation(true);
+    co_await engine::NextFrame();
+  }
+}
+
+void CanvasMainMenu::SoundOn() { engine::audio::audioSystem(engine()).setPaused(true); }
+
+void CanvasMainMenu::SoundOff() { engine::audio::audioSystem(engine()).setPaused(false); }
+
+void CanvasMainMenu::Cursor2() { setCursorFree(); }
+
+void CanvasMainMenu::setCursorFree() {
+  if (PlatformScreen* screen = engine().service<PlatformScreen>()) screen->setCursorLock(CursorLockMode::None);
+}
+
+int CanvasMainMenu::storedUnlock() const { return engine().settings().getInt(keys::kUnlock, 0); }
+
+engine::ui::Button* CanvasMainMenu::levelButton(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= LevelButtons.size()) return nullptr;
+  return LevelButtons[static_cast<size_t>(index)].get();
+}
 
 }  // namespace game::menu

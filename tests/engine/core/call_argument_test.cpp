@@ -24,7 +24,9 @@ TEST_P(CallArgument, ConvertsOnlyWhereNothingIsLost) {
   const ArgCase& c = GetParam();
   Arg out;
   EXPECT_EQ(convertArg(c.given, c.wanted, out), c.converts);
-  if (c.converts) EXPECT_EQ(out, c.expected);
+  if (c.converts) {
+    EXPECT_EQ(out, c.expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

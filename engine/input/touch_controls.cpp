@@ -1,0 +1,220 @@
+#include "engine/input/touch_controls.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/type_builder.hpp"
+#include "engine/input/devices.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+
+namespace engine::input {
+
+TALON_DEFINE_COMPONENT(TouchControl) {}
+
+TALON_DEFINE_COMPONENT(TouchStick) {
+  b.field("horizontalAxis", &TouchStick::horizontalAxis);
+  b.field("verticalAxis", &TouchStick::verticalAxis);
+  b.field("deadZone", &TouchStick::deadZone);
+  b.field("knob", &TouchStick::knob);
+}
+
+TALON_DEFINE_COMPONENT(TouchButton) {
+  b.field("button", &TouchButton::button);
+  b.field("normalColor", &TouchButton::normalColor);
+  b.field("pressedColor", &TouchButton::pressedColor);
+}
+
+TALON_DEFINE_COMPONENT(TouchLookArea) { b.field("sensitivity", &TouchLookArea::sensitivity); }
+
+TALON_DEFINE_COMPONENT(TouchControls) {
+  b.field("scenes", &TouchControls::scenes);
+  b.field("visible", &TouchControls::visible);
+  b.op("SetVisible", &TouchControls::setVisible);
+}
+
+// --- TouchControl --------------------------------------------------------------------------------
+
+TouchControl::TouchControl() {
+  // Feeds are told apart by name; a count keeps every control's name its own.
+  static uint64_t made = 0;
+  source_ = "Touch:" + std::to_string(++made);
+}
+
+InputDevices* TouchControl::devices() const { return engine().service<InputDevices>(); }
+
+void TouchControl::press(Vec2 screenPoint) {
+  held_ = true;
+  pressed(screenPoint);
+}
+
+void TouchControl::move(Vec2 screenPoint, Vec2 delta) {
+  if (held_) moved(screenPoint, delta);
+}
+
+void TouchControl::release() {
+  if (!held_) return;
+  held_ = false;
+  released();
+}
+
+void TouchControl::onDisable() { release(); }
+
+// --- TouchStick ------------------------------------------------------------------------------------
+
+void TouchStick::follow(Vec2 screenPoint) {
+  const ui::ScreenRect rect = ui::screenRectOf(gameObject());
+  const float radius = 0.5f * std::min(rect.size.x, rect.size.y);
+  if (radius <= 0.0f) return;
+  Vec2 offset = (screenPoint - rect.center()) / radius;
+  const float length = glm::length(offset);
+  if (length > 1.0f) offset /= length;
+  const float reach = std::min(length, 1.0f);
+  const float dead = math::clamp01(deadZone);
+  Vec2 v(0.0f);
+  if (reach > dead && dead < 1.0f) v = offset / reach * ((reach - dead) / (1.0f - dead));
+  const float unitsPerPixel = rect.scale.x > 0 ? 1.0f / rect.scale.x : 1.0f;
+  write(v, offset * radius * unitsPerPixel);
+}
+
+void TouchStick::released() { write(Vec2(0.0f), Vec2(0.0f)); }
+
+void TouchStick::write(Vec2 value, Vec2 knobOffset) {
+  value_ = value;
+  if (ui::RectTransform* k = knob.get()) k->anchoredPosition = knobOffset;
+  InputDevices* feed = devices();
+  if (!feed) return;
+  feed->setAxisFeed(horizontalAxis, source(), value.x);
+  feed->setAxisFeed(verticalAxis, source(), value.y);
+}
+
+// --- TouchButton -----------------------------------------------------------------------------------
+
+void TouchButton::tint(Color color) {
+  if (auto* image = gameObject().getComponent<ui::Image>()) image->color = color;
+}
+
+void TouchButton::pressed(Vec2) {
+  tint(pressedColor);
+  if (InputDevices* feed = devices()) feed->holdButton(button, source(), true);
+}
+
+void TouchButton::released() {
+  tint(normalColor);
+  if (InputDevices* feed = devices()) feed->holdButton(button, source(), false);
+}
+
+// --- TouchLookArea -----------------------------------------------------------------------------------
+
+void TouchLookArea::moved(Vec2, Vec2 delta) {
+  if (InputDevices* feed = devices()) feed->addPointerMotion(delta, sensitivity);
+}
+
+// --- TouchControls -----------------------------------------------------------------------------------
+
+bool TouchControls::shown() const {
+  if (!visible || !isActiveAndEnabled()) return false;
+  if (scenes.empty()) return true;
+  const Scene* scene = engine().activeScene();
+  return scene && std::find(scenes.begin(), scenes.end(), scene->buildIndex()) != scenes.end();
+}
+
+void TouchControls::setVisible(bool on) {
+  visible = on;
+  apply();
+}
+
+void TouchControls::apply() {
+  const bool show = shown();
+  for (Transform* child : transform().children()) {
+    GameObject& o = child->gameObject();
+    if (o.activeSelf() != show) o.setActive(show);
+  }
+}
+
+void TouchControls::onEnable() {
+  if (InputDevices* feed = engine().service<InputDevices>()) feed->touchControls_ = this;
+  apply();
+}
+
+void TouchControls::onDisable() {
+  if (InputDevices* feed = engine().service<InputDevices>(); feed && feed->touchControls_ == this)
+    feed->touchControls_ = nullptr;
+}
+
+void TouchControls::update() { apply(); }
+
+// --- The standard layout -------------------------------------------------------------------------------
+
+namespace {
+
+GameObject& element(Scene& scene, Transform& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
+  GameObject& o = scene.createObject(name, &parent);
+  auto& rt = o.addComponent<ui::RectTransform>();
+  rt.anchorMin = rt.anchorMax = anchor;
+  rt.pivot = {0.5f, 0.5f};
+  rt.anchoredPosition = position;
+  rt.sizeDelta = size;
+  return o;
+}
+
+void label(Scene& scene, GameObject& parent, const std::string& text) {
+  GameObject& o = scene.createObject("Label", &parent.transform());
+  o.addComponent<ui::RectTransform>().stretchToParent();
+  auto& t = o.addComponent<ui::Text>();
+  t.text = text;
+  t.fontSize = 22;
+  t.color = {1.0f, 1.0f, 1.0f, 0.85f};
+}
+
+void button(Scene& scene, Transform& parent, const std::string& name, const std::string& input, const std::string& text,
+            Vec2 anchor, Vec2 position, float size) {
+  GameObject& o = element(scene, parent, name, anchor, position, {size, size});
+  auto& b = o.addComponent<TouchButton>();
+  b.button = input;
+  o.addComponent<ui::Image>().color = b.normalColor;
+  label(scene, o, text);
+}
+
+}  // namespace
+
+TouchControls& createTouchControls(Engine& engine, int sortOrder) {
+  Scene* scene = engine.activeScene();
+  if (!scene) scene = engine.scenes().back();  // the kept objects' scene, always there
+  GameObject& root = scene->createObject("TouchControls");
+  auto& canvas = root.addComponent<ui::Canvas>();
+  canvas.sortOrder = sortOrder;
+
+  // The look area draws nothing and takes only presses that land on no element.
+  GameObject& look = scene->createObject("LookArea", &root.transform());
+  auto& lookRect = look.addComponent<ui::RectTransform>();
+  lookRect.anchorMin = {0.5f, 0.0f};
+  lookRect.anchorMax = {1.0f, 1.0f};
+  lookRect.sizeDelta = {0.0f, 0.0f};
+  look.addComponent<TouchLookArea>();
+
+  GameObject& stick = element(*scene, root.transform(), "MoveStick", {0.0f, 0.0f}, {190.0f, 190.0f}, {260.0f, 260.0f});
+  stick.addComponent<ui::Image>().color = {1.0f, 1.0f, 1.0f, 0.25f};
+  GameObject& knob = element(*scene, stick.transform(), "Knob", {0.5f, 0.5f}, {0.0f, 0.0f}, {110.0f, 110.0f});
+  auto& knobImage = knob.addComponent<ui::Image>();
+  knobImage.color = {1.0f, 1.0f, 1.0f, 0.5f};
+  knobImage.raycastTarget = false;  // the stick under it takes the press
+  auto& stickControl = stick.addComponent<TouchStick>();
+  stickControl.knob = knob.getComponent<ui::RectTransform>();
+
+  const Vec2 bottomRight{1.0f, 0.0f};
+  button(*scene, root.transform(), "FireButton", "Fire", "FIRE", bottomRight, {-170.0f, 190.0f}, 170.0f);
+  button(*scene, root.transform(), "AimButton", "Aim", "AIM", bottomRight, {-370.0f, 110.0f}, 120.0f);
+  button(*scene, root.transform(), "JumpButton", "Jump", "JUMP", bottomRight, {-110.0f, 390.0f}, 120.0f);
+  button(*scene, root.transform(), "CrouchButton", "Crouch", "CROUCH", bottomRight, {-320.0f, 290.0f}, 110.0f);
+  button(*scene, root.transform(), "UseButton", "Use", "USE", bottomRight, {-530.0f, 100.0f}, 110.0f);
+  button(*scene, root.transform(), "CameraButton", "CameraToggle", "VIEW", {1.0f, 1.0f}, {-200.0f, -80.0f}, 110.0f);
+
+  auto& controls = root.addComponent<TouchControls>();
+  engine.dontDestroyOnLoad(root);
+  return controls;
+}
+
+}  // namespace engine::input

@@ -1,0 +1,101 @@
+#include "engine/render/renderer.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+
+#include "engine/render/debug_panel.hpp"
+#include "engine/render/overlay_pass.hpp"
+#include "engine/render/scene_pass.hpp"
+#include "engine/render/textures.hpp"
+#include "engine/render/ui_pass.hpp"
+#include "engine/ui/event_system.hpp"
+
+namespace engine::render {
+
+namespace {
+
+int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+struct Renderer::Passes {
+  Passes(Window& window, const RendererOptions& options)
+      : textures(options.contentRoot), scene(textures), ui(textures, options.fontFile), panel(window) {}
+  TextureCache textures;
+  ScenePass scene;
+  OverlayPass overlay;
+  UiPass ui;
+  DebugPanel panel;
+};
+
+Renderer::Renderer(Window& window, RendererOptions options) : window_(&window), options_(std::move(options)) {
+  passes_ = std::make_unique<Passes>(window, options_);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::render(Engine& engine) {
+  const int64_t start = nowNs();
+  FrameStats stats;
+  if (lastFrameStartNs_) stats.frameMs = static_cast<double>(start - lastFrameStartNs_) / 1e6;
+  lastFrameStartNs_ = start;
+
+  const Vec2 size = window_->size();
+  ui::eventSystem(engine).setScreenSize(size);
+
+  const Camera* camera = Camera::main(engine);
+  passes_->scene.draw(engine, camera, size, stats);
+  if (overlay_) {
+    collectGizmos(engine, gizmos_);
+    if (camera) passes_->overlay.draw(gizmos_, passes_->scene.viewProjection(), size, stats);
+  } else {
+    gizmos_.clear();
+  }
+  passes_->ui.draw(engine, size, stats);
+  if (panel_) {
+    passes_->panel.draw(engine, stats_, size, overlay_);
+    ++stats.drawCalls;  // ImGui's own draws are not counted one by one
+  }
+  stats.renderMs = static_cast<double>(nowNs() - start) / 1e6;
+  stats_ = stats;
+}
+
+Pixels Renderer::captureFrame() const {
+  Pixels out;
+  const Vec2 size = window_->size();
+  out.width = static_cast<int>(size.x);
+  out.height = static_cast<int>(size.y);
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  std::vector<uint8_t> bottomUp(out.rgba.size());
+  glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  // GL reads rows from the bottom; pictures keep them from the top.
+  const size_t row = static_cast<size_t>(out.width) * 4;
+  for (int y = 0; y < out.height; ++y)
+    std::copy_n(bottomUp.data() + (out.height - 1 - y) * row, row, out.rgba.data() + y * row);
+  return out;
+}
+
+void Renderer::finish() const { glFinish(); }
+
+bool Renderer::handleEvent(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+    if (event.key.keysym.sym == SDLK_F1) {
+      panel_ = !panel_;
+      return true;
+    }
+    if (event.key.keysym.sym == SDLK_F3) {
+      overlay_ = !overlay_;
+      return true;
+    }
+  }
+  if (!panel_) return false;
+  return passes_->panel.handleEvent(event);
+}
+
+}  // namespace engine::render

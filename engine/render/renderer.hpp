@@ -1,0 +1,96 @@
+#pragma once
+// The renderer: one frame of the engine's scenes through the main camera, with sky, light and
+// fog; the debug overlay (F3) and the debug panel (F1); the UI on top; frame capture.
+//
+// Per frame, mesh renderers are grouped by shape and texture (and see-through or not) and each
+// group is one instanced draw, so a level of a few hundred objects takes a few draw calls.
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/debug_draw.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/pixels.hpp"
+#include "engine/render/window.hpp"
+
+namespace engine::render {
+
+/// What the last frame cost.
+struct FrameStats {
+  /// Every draw call of the frame, and the triangles they drew (lines count none).
+  int drawCalls = 0;
+  int triangles = 0;
+  /// Scene meshes: instanced draws (one per shape + texture + see-through group) and the mesh
+  /// renderers they drew.
+  int sceneDrawCalls = 0;
+  int meshesDrawn = 0;
+  /// UI: draw calls (one per run of items sharing a texture) and the images and texts drawn.
+  int uiDrawCalls = 0;
+  int uiItems = 0;
+  /// Debug overlay: draw calls and line segments (spheres are drawn as segments).
+  int overlayDrawCalls = 0;
+  int overlaySegments = 0;
+  /// Milliseconds of CPU time spent in Renderer::render (the GPU may still be drawing), and
+  /// between the starts of the last two frames (0 for the first frame).
+  double renderMs = 0.0;
+  double frameMs = 0.0;
+};
+
+struct RendererOptions {
+  /// Where mesh textures and UI sprites are read from.
+  std::filesystem::path contentRoot = "content";
+  /// The UI's TrueType font.
+  std::filesystem::path fontFile = kDefaultFontFile;
+};
+
+class Renderer {
+ public:
+  /// Sets up shaders, meshes and the debug panel on `window`'s context, which must stay alive
+  /// and current while the renderer lives. Throws std::runtime_error when a shader does not
+  /// build. A missing font is logged, and text is then not drawn.
+  explicit Renderer(Window& window, RendererOptions options = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Draws one frame of `engine` at the window's size into the back buffer: the UI's event
+  /// system gets that size first, so the UI lays out for the picture it is drawn in. Call it
+  /// between frames (after Engine::step), then capture and/or swap.
+  void render(Engine& engine);
+
+  /// The frame just drawn (call between render and Window::swap), rows from the top.
+  Pixels captureFrame() const;
+  /// Waits until the GPU has finished the frame (benchmarks; a game never needs it).
+  void finish() const;
+
+  const FrameStats& stats() const { return stats_; }
+
+  /// Lines and spheres from the components' onDrawGizmos, drawn over the scene.
+  bool debugOverlay() const { return overlay_; }
+  void setDebugOverlay(bool on) { overlay_ = on; }
+  /// The ImGui panel: frame time, draw calls, the scenes' objects and components.
+  bool debugPanel() const { return panel_; }
+  void setDebugPanel(bool on) { panel_ = on; }
+
+  /// Lets the renderer see a window event first: F1 toggles the debug panel and F3 the overlay,
+  /// and the panel takes the events it uses. Returns true when the event was the panel's (the
+  /// pointer is over it, it has the keyboard) or a toggle: the game should not see it then.
+  bool handleEvent(const SDL_Event& event);
+
+  /// What the overlay drew last frame (empty while the overlay is off).
+  const DebugDrawList& gizmos() const { return gizmos_; }
+
+ private:
+  struct Passes;
+  Window* window_;
+  RendererOptions options_;
+  std::unique_ptr<Passes> passes_;
+  DebugDrawList gizmos_;
+  FrameStats stats_;
+  bool overlay_ = false;
+  bool panel_ = false;
+  int64_t lastFrameStartNs_ = 0;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,206 @@
+#include "game/level/game_manager.hpp"
+
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/settings_store.hpp"
+#include "engine/core/type_builder.hpp"
+#include "framework/firearm.hpp"
+#include "framework/look_controller.hpp"
+#include "framework/start_order.hpp"
+#include "game/level/ui_manager.hpp"
+
+namespace game::level {
+
+namespace log = engine::log;
+
+engine::Ref<GameManager> GameManager::instance;
+
+struct GameManager::Fields {
+  static constexpr int GameManager::*CurrentScore = &GameManager::currentScore_;
+  static constexpr int GameManager::*x = &GameManager::x_;
+  static constexpr int GameManager::*y = &GameManager::y_;
+};
+
+TALON_DEFINE_COMPONENT(GameManager) {
+  b.executionOrder(framework::kLevelSetUpOrder);
+  b.field("PlayerPosition", &GameManager::PlayerPosition);
+  b.field("LevelNumber", &GameManager::LevelNumber);
+  b.field("Levels", &GameManager::Levels);
+  b.field("LevelPosition", &GameManager::LevelPosition);
+  b.field("LevelRotation", &GameManager::LevelRotation);
+  b.field("TimerPerLevel", &GameManager::TimerPerLevel);
+  b.field("BulletsPerLevel", &GameManager::BulletsPerLevel);
+  b.field("EnemiesCounter", &GameManager::EnemiesCounter);
+  b.field("EnemyCounterText", &GameManager::EnemyCounterText);
+  b.field("ScoresText", &GameManager::ScoresText);
+  b.field("CurrentScore", GameManager::Fields::CurrentScore);
+  b.field("ParentAudioSource", &GameManager::ParentAudioSource);
+  b.field("ParentAudioClips", &GameManager::ParentAudioClips);
+  b.field("x", GameManager::Fields::x);
+  b.field("y", GameManager::Fields::y);
+  b.field("AutoFireBtnObj", &GameManager::AutoFireBtnObj);
+  b.op("CountEnemies", &GameManager::CountEnemies);
+  b.op("CountEnemiesForSurvival", &GameManager::CountEnemiesForSurvival);
+  b.op("ScoreAddForBody", &GameManager::ScoreAddForBody);
+  b.op("ScoreAddForHead", &GameManager::ScoreAddForHead);
+  b.op("ScoreAddForLevel", &GameManager::ScoreAddForLevel);
+  b.op("BulletsCounter", &GameManager::BulletsCounter);
+  b.op("GiveHealthAsReward", &GameManager::GiveHealthAsReward);
+  b.op("SoundOff", &GameManager::SoundOff);
+  b.op("SoundOn", &GameManager::SoundOn);
+}
+
+template <class T>
+const T* GameManager::levelEntry(const std::vector<T>& table, const char* name) const {
+  const int index = LevelNumber - 1;
+  if (index >= 0 && index < static_cast<int>(table.size())) return &table[static_cast<size_t>(index)];
+  if (reportedTables_.insert(name).second)
+    log::error("GameManager: " + std::string(name) + " has no entry for level " + std::to_string(LevelNumber) +
+               " (it holds " + std::to_string(table.size()) + ")");
+  return nullptr;
+}
+
+template <class T>
+T* GameManager::levelEntry(std::vector<T>& table, const char* name) const {
+  return const_cast<T*>(levelEntry(static_cast<const std::vector<T>&>(table), name));
+}
+
+void GameManager::awake() {
+  instance = this;
+  const int stored = engine().settings().getInt("Level", 0);
+  if (stored >= 1 && stored <= kLevelCount) {
+    LevelNumber = stored;
+  } else {
+    // Only the menu's level buttons store a level; any other way in plays the first mission.
+    log::warning("stored \"Level\" " + std::to_string(stored) + " is outside 1 to " + std::to_string(kLevelCount) +
+                 "; playing level 1");
+    LevelNumber = 1;
+  }
+}
+
+void GameManager::start() {
+  for (const auto& root : Levels)
+    if (engine::GameObject* o = root.get()) o->setActive(false);
+  isSurvivalMode = LevelNumber == kSurvivalLevel;
+  if (auto* root = levelEntry(Levels, "Levels"); root && root->get()) (*root)->setActive(true);
+
+  if (auto* startPoint = levelEntry(LevelPosition, "LevelPosition"); startPoint && startPoint->get()) {
+    if (engine::GameObject* player = PlayerPosition.get())
+      player->transform().setPosition((*startPoint)->transform().position());
+  }
+  if (const float* angle = levelEntry(LevelRotation, "LevelRotation")) {
+    if (framework::LookController* look = framework::LookController::instance.get())
+      look->horizontalAngle = *angle;
+    else
+      log::warning("GameManager: no LookController has registered; the level's look angle is not applied");
+  }
+
+  if (EnemyCounterText) EnemyCounterText->text = isSurvivalMode ? "0" : std::to_string(remainingEnemies());
+  if (ScoresText) ScoresText->text = std::to_string(currentScore_);
+
+  if (engine::audio::AudioSource* music = ParentAudioSource.get()) {
+    if (ParentAudioClips.empty()) {
+      log::warning("GameManager: ParentAudioClips is empty; the level plays without music");
+    } else {
+      const int track = engine::random().range(0, static_cast<int>(ParentAudioClips.size()));
+      music->loop = true;
+      music->setClip(ParentAudioClips[static_cast<size_t>(track)]);
+      music->play();
+    }
+  }
+
+  shooterPlayer_ = engine().findObjectOfType<framework::ShooterPlayer>();
+}
+
+int GameManager::startingRounds() const {
+  const int* rounds = levelEntry(BulletsPerLevel, "BulletsPerLevel");
+  return rounds ? *rounds : 0;
+}
+
+int GameManager::timeLimit() const {
+  const int* seconds = levelEntry(TimerPerLevel, "TimerPerLevel");
+  return seconds ? *seconds : 0;
+}
+
+int GameManager::remainingEnemies() const {
+  const int* left = levelEntry(EnemiesCounter, "EnemiesCounter");
+  return left ? *left : 0;
+}
+
+void GameManager::CountEnemies() {
+  if (int* left = levelEntry(EnemiesCounter, "EnemiesCounter")) {
+    --*left;
+    if (EnemyCounterText) EnemyCounterText->text = std::to_string(*left);
+    // Only the kill that lands on 0 wins; later ones (breakable props keep counting) do not.
+    if (*left == 0) {
+      if (UIManager* hud = UIManager::instance.get())
+        hud->Game_Complete();
+      else
+        log::warning("GameManager: the last enemy is down but there is no UIManager to complete the level");
+    }
+  }
+  auto& settings = engine().settings();
+  settings.setInt("AchievementKill", settings.getInt("AchievementKill", 0) + 1);
+}
+
+void GameManager::CountEnemiesForSurvival() {
+  ++x_;
+  ++y_;
+  if (EnemyCounterText) EnemyCounterText->text = std::to_string(y_);
+  if (x_ == kKillsPerRefill) {
+    if (framework::Firearm* gun = framework::Firearm::instance.get())
+      gun->roundsLeft = kRefillRounds;
+    else
+      log::warning("GameManager: no current Firearm to refill");
+    x_ = 0;
+  }
+}
+
+void GameManager::addScore(int levelPoints, int balancePoints) {
+  currentScore_ += levelPoints;
+  if (ScoresText) ScoresText->text = std::to_string(currentScore_);
+  auto& settings = engine().settings();
+  settings.setInt("HighScore", settings.getInt("HighScore", 0) + balancePoints);
+}
+
+void GameManager::ScoreAddForBody() { addScore(10, 20); }
+void GameManager::ScoreAddForHead() { addScore(20, 40); }
+void GameManager::ScoreAddForLevel() { addScore(250, 250); }
+
+void GameManager::showRounds(int rounds) {
+  UIManager* hud = UIManager::instance.get();
+  if (hud && hud->BulletsLeft) hud->BulletsLeft->text = std::to_string(rounds);
+}
+
+void GameManager::BulletsCounter() {
+  if (isSurvivalMode) return;
+  framework::Firearm* gun = framework::Firearm::instance.get();
+  if (!gun) {
+    log::warning("GameManager: a shot was counted without a current Firearm");
+    return;
+  }
+  showRounds(gun->roundsLeft);
+  // Out of rounds with any enemy left, the mission cannot be won any more. With none left the
+  // final shot also made the final kill, and the win is already on its way.
+  if (gun->roundsLeft <= 0 && remainingEnemies() > 0) {
+    if (UIManager* hud = UIManager::instance.get())
+      hud->Game_Loss();
+    else
+      log::warning("GameManager: the gun is empty but there is no UIManager to end the level");
+  }
+}
+
+void GameManager::GiveHealthAsReward() {
+  framework::Firearm* gun = framework::Firearm::instance.get();
+  if (gun) gun->roundsLeft = kRefillRounds;
+  else log::warning("GameManager: no current Firearm to refill");
+  if (framework::LookController* look = framework::LookController::instance.get()) look->setEnabled(true);
+  if (gun) showRounds(gun->roundsLeft);
+}
+
+void GameManager::SoundOff() { engine::audio::audioSystem(engine()).setPaused(true); }
+void GameManager::SoundOn() { engine::audio::audioSystem(engine()).setPaused(false); }
+
+}  // namespace game::level

@@ -1,0 +1,130 @@
+#pragma once
+// GameManager: the spine of a level in the game scene. It holds one table entry per level for
+// every level (level N uses element N − 1; levels 1 to 50 are missions, 51 the survival arena),
+// sets up the level the menu stored under "Level", and keeps the level's running counters: the
+// enemies left in a mission or the kills of a survival run, the level score, and the rounds
+// check that ends a mission once the gun is empty. Every score event also goes into the stored
+// point balance "HighScore" that the weapon shops spend. The framework's hooks report kills,
+// head shots and shots here; UIManager reads the tables and runs the win and the loss.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/core/component.hpp"
+#include "engine/ui/text.hpp"
+#include "framework/level_rules.hpp"
+#include "framework/shooter_player.hpp"
+
+namespace game::level {
+
+/// Levels of the game scene: missions 1 to 50 and the survival arena.
+inline constexpr int kLevelCount = 51;
+inline constexpr int kSurvivalLevel = 51;
+/// Survival kills between two ammunition refills, and the rounds a refill (or a rewarded
+/// continue) leaves in the gun.
+inline constexpr int kKillsPerRefill = 50;
+inline constexpr int kRefillRounds = 100;
+
+class GameManager : public framework::LevelRules {
+  TALON_COMPONENT(GameManager, framework::LevelRules)
+ public:
+  /// The scene's level manager, set when it is created. Reads empty once the scene is gone.
+  static engine::Ref<GameManager> instance;
+  /// True while the level set up is the survival arena; set by the level set-up and kept after
+  /// the scene is left until the next set-up.
+  static inline bool isSurvivalMode = false;
+
+  /// The player's rig, moved to the level's start point.
+  engine::Ref<engine::GameObject> PlayerPosition;
+  /// The level being played, 1 to kLevelCount; read from "Level" when the component is created.
+  int LevelNumber = 0;
+  // Per-level tables, element N − 1 for level N.
+  /// Content root of each level; only the current one is active.
+  std::vector<engine::Ref<engine::GameObject>> Levels;
+  /// The player's start point per level (its position only).
+  std::vector<engine::Ref<engine::GameObject>> LevelPosition;
+  /// The player's initial horizontal look angle per level, degrees.
+  std::vector<float> LevelRotation;
+  /// Time limit per level, whole seconds.
+  std::vector<int> TimerPerLevel;
+  /// Rounds the gun starts each level with.
+  std::vector<int> BulletsPerLevel;
+  /// Enemies to eliminate per level; the current level's entry is the live remaining count.
+  std::vector<int> EnemiesCounter;
+  /// Shows the enemies left (missions) or the survival kill count.
+  engine::Ref<engine::ui::Text> EnemyCounterText;
+  /// Shows the level score.
+  engine::Ref<engine::ui::Text> ScoresText;
+  /// Plays the background music.
+  engine::Ref<engine::audio::AudioSource> ParentAudioSource;
+  /// Music tracks (clip paths under the content folder), one drawn at random per level.
+  std::vector<std::string> ParentAudioClips;
+  /// The HUD's auto-fire toggle; child 1 is its on-indicator.
+  engine::Ref<engine::GameObject> AutoFireBtnObj;
+
+  /// Creation step: registers `instance` and reads "Level". A stored value outside 1 to
+  /// kLevelCount (a path into the game scene that stored no level) plays level 1, with a
+  /// warning line.
+  void awake() override;
+  /// The level set-up, in start order kLevelSetUpOrder: activates the level's root alone, places
+  /// the player, writes the look angle, shows the counters, starts the music and finds the
+  /// ShooterPlayer.
+  void start() override;
+
+  /// One enemy less: shows the new count, starts the win when it lands on exactly 0, and adds
+  /// one to the lifetime "AchievementKill". Later calls go below 0 and start nothing.
+  void CountEnemies();
+  /// One survival kill more: shows the kill count; every kKillsPerRefill-th kill sets the gun's
+  /// rounds to kRefillRounds.
+  void CountEnemiesForSurvival();
+  /// Level score + 10, balance + 20.
+  void ScoreAddForBody();
+  /// Level score + 20, balance + 40.
+  void ScoreAddForHead();
+  /// Level score + 250, balance + 250: the bonus of a level completed or skipped first.
+  void ScoreAddForLevel();
+  /// After a shot of a mission: shows the rounds left and, once they are gone while enemies are
+  /// left, starts the loss. Nothing in survival.
+  void BulletsCounter();
+  /// The rewarded continue: the gun gets kRefillRounds rounds, the look control is enabled again
+  /// and the HUD shows the rounds.
+  void GiveHealthAsReward();
+  /// Sets / lifts the engine's global audio pause (kept across scene loads, not stored).
+  void SoundOff();
+  void SoundOn();
+
+  // LevelRules, for the framework's weapons.
+  bool survivalMode() const override { return isSurvivalMode; }
+  /// The current level's BulletsPerLevel entry (0 when the table has none).
+  int startingRounds() const override;
+
+  /// The current level's TimerPerLevel entry, seconds (0 when the table has none).
+  int timeLimit() const;
+  /// The current level's EnemiesCounter entry: the enemies left (0 when the table has none).
+  int remainingEnemies() const;
+  /// The level score of this run.
+  int currentScore() const { return currentScore_; }
+
+  /// Field access for the registry (private counters shown to scenarios).
+  struct Fields;
+
+ private:
+  /// Element LevelNumber − 1 of `table`, or nullptr with an error line (once per table) when
+  /// the table has no such element.
+  template <class T>
+  T* levelEntry(std::vector<T>& table, const char* name) const;
+  template <class T>
+  const T* levelEntry(const std::vector<T>& table, const char* name) const;
+  void addScore(int levelPoints, int balancePoints);
+  void showRounds(int rounds);
+
+  int currentScore_ = 0;
+  int x_ = 0;  // survival kills since the last refill
+  int y_ = 0;  // survival kills in this run
+  engine::Ref<framework::ShooterPlayer> shooterPlayer_;
+  mutable std::set<std::string> reportedTables_;
+};
+
+}  // namespace game::level

@@ -1,0 +1,17 @@
+#include "game/level/register.hpp"
+
+#include "game/level/game_manager.hpp"
+#include "game/level/game_play_canvas.hpp"
+#include "game/level/rewarded_video_button.hpp"
+#include "game/level/ui_manager.hpp"
+
+namespace game::level {
+
+void registerComponents(engine::ComponentRegistry& registry) {
+  registry.add<GameManager>();
+  registry.add<UIManager>();
+  registry.add<GamePlayCanvas>();
+  registry.add<RewardedVideoButton>();
+}
+
+}  // namespace game::level

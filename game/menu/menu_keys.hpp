@@ -1,0 +1,23 @@
+#pragma once
+// The stored settings keys the menu and the shops read and write. The game scene reads "Level"
+// and "Weapon" and writes the others as the player progresses.
+
+namespace game::menu::keys {
+
+/// int: the level to play, 1 to 50 for missions, 51 for survival.
+inline constexpr const char* kLevel = "Level";
+/// int: the 0-based index of the highest playable level (0 on a fresh install).
+inline constexpr const char* kUnlock = "Unlock";
+/// int: the spendable point balance.
+inline constexpr const char* kHighScore = "HighScore";
+/// int: the index of the weapon the player starts with.
+inline constexpr const char* kWeapon = "Weapon";
+/// Ownership of the four priced weapons: present (any value) when bought.
+inline constexpr const char* kBuyAK47 = "BuyAK47";
+inline constexpr const char* kBuyM16 = "BuyM16";
+inline constexpr const char* kBuySniper = "BuySniper";
+inline constexpr const char* kBuyMiniGun = "BuyMiniGun";
+/// The value a purchase stores under an ownership key.
+inline constexpr const char* kBought = "Bought";
+
+}  // namespace game::menu::keys

@@ -1,0 +1,28 @@
+#pragma once
+// What the menu asks of the device's screen and of the app around the game: the screen mode,
+// the sleep time-out, the cursor lock and quitting. The app provides one as an engine service
+// (engine.provide(std::make_shared<SomeScreen>())) once it has a window; headless runs and
+// tests without one skip these requests (the menu logs them at debug level, quitting at info).
+
+namespace game::menu {
+
+/// How the pointer is held by the window.
+enum class CursorLockMode { None, Locked, Confined };
+
+class PlatformScreen {
+ public:
+  /// The screen's value for a display that never dims or sleeps.
+  static constexpr int kNeverSleep = -1;
+
+  virtual ~PlatformScreen() = default;
+  /// Asks for a screen mode of `width` × `height` pixels, full screen or not, at
+  /// `refreshRate` Hz (0: the device's preferred rate). The device may refuse.
+  virtual void requestResolution(int width, int height, bool fullScreen, int refreshRate) = 0;
+  /// Seconds of no input before the screen dims; kNeverSleep keeps it on.
+  virtual void setSleepTimeout(int seconds) = 0;
+  virtual void setCursorLock(CursorLockMode mode) = 0;
+  /// Ends the app after the current frame.
+  virtual void quit() = 0;
+};
+
+}  // namespace game::menu

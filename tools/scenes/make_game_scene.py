@@ -1,0 +1,320 @@
+#!/usr/bin/env python3
+"""Makes the game scene, content/scenes/game.json: every mission (levels 1 to 50) and the
+survival arena (level 51) as level roots, the level manager with its per-level tables, the
+player, the main camera and the HUD with its three panels.
+
+    python3 tools/scenes/make_game_scene.py [CONTENT_FOLDER]
+
+Objects, at the root of the scene:
+
+    GameManager   the level manager (GameManager) and the music player
+    Player        tagged "Player": ShooterPlayer, LookController; the main camera below it, and
+                  below that the weapon inventory with the seven weapons the menu offers
+    Levels        51 level roots, all inactive (the level set-up activates the one played);
+                  each holds the player's start point. Missions are placeholders until their
+                  enemies and scripts arrive: the enemy count lives in the level tables.
+    HUDCanvas     UIManager, GamePlayCanvas and the panels' Animator; the HUD items, the three
+                  panels, and on top of everything the transition overlay
+
+The HUD is laid out for a 1280 x 800 screen (canvas units; +y up, anchors as fractions of the
+parent's rect). Panels start hidden in the file as well as at start-up, so that the result
+panels' audio hooks do not fire while the scene loads.
+
+Writes the same file from the same script; run it again after changing it and commit both.
+"""
+
+import json
+import math
+import os
+import sys
+
+MISSIONS = 50
+SURVIVAL_LEVEL = 51
+LEVELS = SURVIVAL_LEVEL
+UI_LAYER = 5
+
+# The weapons of the player's inventory, by the index the menu's weapon buttons store.
+WEAPONS = [  # name, one round per trigger pull
+    ("Pistol", True), ("Shotgun", True), ("Uzi", False), ("AK47", False), ("M16", False),
+    ("Sniper", True), ("MiniGun", False)]
+
+MUSIC = ["sounds/music_level_loop.ogg"]
+
+# Colours.
+INK = "#f2f4f7"
+ACCENT = "#f0a020"
+PANEL = "#141c24e6"
+BUTTON = "#2c3e50"
+BUTTON_GO = "#27ae60"
+BUTTON_HOT = "#c0392b"
+DIMMER = "#000000a0"
+
+
+# --- Level tables ----------------------------------------------------------------------------
+# Early missions are short and forgiving, later ones longer with more enemies. Every mission
+# leaves a margin of rounds over its enemies (a miss or two each), and more time per enemy at
+# the start of the career than at its end.
+
+def enemies(level):
+    """3 enemies in the first mission, 14 in the last."""
+    return 3 + (level - 1) * 11 // (MISSIONS - 1)
+
+
+def time_limit(level):
+    """90 s for the first mission, 300 s for the last, in steps of 5 s."""
+    return 90 + 5 * round((level - 1) * 42 / (MISSIONS - 1))
+
+
+def rounds(level):
+    """Four rounds an enemy and a dozen spare, rounded up to a multiple of 5."""
+    return 5 * math.ceil((enemies(level) * 4 + 12) / 5)
+
+
+def look_angle(level):
+    """The start direction: missions open facing all eight ways in turn."""
+    return [0, 90, 180, 270, 45, 135, 225, 315][(level - 1) % 8]
+
+
+def level_origin(level):
+    """Missions on a 10 x 5 grid 400 units apart; the survival arena apart from them."""
+    if level == SURVIVAL_LEVEL:
+        return [0, 0, -1000]
+    i = level - 1
+    return [(i % 10) * 400 - 1800, 0, (i // 10) * 400]
+
+
+# The survival arena: no enemy count (the level ends when the player's chances are used up, so
+# the level timer has nothing to count and never ends it), and a full gun that refills every
+# 50 kills.
+SURVIVAL = {"enemies": 0, "time": 0, "rounds": 100, "angle": 0}
+
+
+def table(fn, survival_value):
+    return [fn(level) for level in range(1, MISSIONS + 1)] + [survival_value]
+
+
+# --- Scene building helpers ------------------------------------------------------------------
+
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):
+    return {"type": "RectTransform", "fields": {
+        "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor), "pivot": list(pivot),
+        "anchoredPosition": list(pos), "sizeDelta": list(size)}}
+
+
+def stretch(inset=0):
+    return rect(pos=(0, 0), size=(-2 * inset, -2 * inset), anchor=(0, 0), anchor_max=(1, 1))
+
+
+def image(color="#ffffff", raycast=True):
+    return {"type": "Image", "fields": {"color": color, "raycastTarget": raycast}}
+
+
+def text(value, size=28, color=INK, align=(0.5, 0.5)):
+    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": list(align)}}
+
+
+def call(target, op, arg=None, component=None):
+    c = {"target": target, "op": op}
+    if component:
+        c["component"] = component
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def button(calls):
+    return {"type": "Button", "fields": {"onClick": calls}}
+
+
+def obj(name, components=(), children=(), id=None, active=True, layer=UI_LAYER, tag=None, position=None,
+        rotation=None):
+    o = {"name": name}
+    if id:
+        o["id"] = id
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    if not active:
+        o["active"] = False
+    if position is not None:
+        o["position"] = list(position)
+    if rotation is not None:
+        o["rotation"] = list(rotation)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def label(value, size=28, color=INK, name="Label", align=(0.5, 0.5), id=None):
+    return obj(name, [stretch(), text(value, size, color, align)], id=id)
+
+
+def text_button(name, caption, calls, pos, size, anchor=(0.5, 0.5), font=30, color=BUTTON, id=None,
+                extra=(), children=()):
+    components = [rect(pos, size, anchor), image(color), button(calls)] + list(extra)
+    return obj(name, components, [label(caption, font)] + list(children), id=id)
+
+
+def counter(name, caption, text_id, pos, anchor, pivot):
+    """A HUD box: a small caption over a number."""
+    return obj(name, [rect(pos, (180, 70), anchor, pivot), image(PANEL, raycast=False)], [
+        obj("Caption", [rect((0, -4), (180, 24), (0.5, 1), (0.5, 1)), text(caption, 18, ACCENT)]),
+        obj("Value", [rect((0, 4), (180, 44), (0.5, 0), (0.5, 0)), text("0", 34)], id=text_id),
+    ], id=name.lower())
+
+
+# --- The scene -------------------------------------------------------------------------------
+
+def game_manager():
+    return obj("GameManager", [
+        {"type": "GameManager", "fields": {
+            "PlayerPosition": "player",
+            "Levels": [f"level_{n}" for n in range(1, LEVELS + 1)],
+            "LevelPosition": [f"start_{n}" for n in range(1, LEVELS + 1)],
+            "LevelRotation": table(look_angle, SURVIVAL["angle"]),
+            "TimerPerLevel": table(time_limit, SURVIVAL["time"]),
+            "BulletsPerLevel": table(rounds, SURVIVAL["rounds"]),
+            "EnemiesCounter": table(enemies, SURVIVAL["enemies"]),
+            "EnemyCounterText": "enemies_text",
+            "ScoresText": "score_text",
+            "ParentAudioSource": "game_manager",
+            "ParentAudioClips": MUSIC,
+            "AutoFireBtnObj": "auto_fire",
+        }},
+        {"type": "AudioSource", "fields": {"loop": True, "playOnAwake": False, "volume": 0.6}},
+    ], id="game_manager", layer=0)
+
+
+def player():
+    weapons = [obj(name, [{"type": "Firearm", "fields": {"semiAutomatic": semi}}], id=f"weapon_{i}", layer=0)
+               for i, (name, semi) in enumerate(WEAPONS)]
+    inventory = obj("Weapons", [{"type": "WeaponInventory", "fields": {
+        "weapons": [f"weapon_{i}" for i in range(len(WEAPONS))]}}], weapons, layer=0)
+    camera = obj("Main Camera", [{"type": "AudioListener"}], [inventory], tag="MainCamera", layer=0,
+                 position=[0, 1.6, 0])
+    return obj("Player", [{"type": "ShooterPlayer"}, {"type": "LookController"}], [camera], id="player",
+               tag="Player", layer=0, position=[0, 1, 0])
+
+
+def levels():
+    roots = []
+    for n in range(1, LEVELS + 1):
+        name = "Survival" if n == SURVIVAL_LEVEL else f"Level{n}"
+        start = obj("StartPoint", id=f"start_{n}", layer=0, position=[0, 1, -30])
+        roots.append(obj(name, children=[start], id=f"level_{n}", active=False, layer=0, position=level_origin(n)))
+    return obj("Levels", children=roots, layer=0)
+
+
+def hud_items():
+    return [
+        counter("Rounds", "ROUNDS", "rounds_text", (24, -24), (0, 1), (0, 1)),
+        counter("Time", "TIME", "timer_text", (0, -24), (0.5, 1), (0.5, 1)),
+        counter("Enemies", "ENEMIES", "enemies_text", (-128, -24), (1, 1), (1, 1)),
+        counter("Score", "SCORE", "score_text", (-128, -104), (1, 1), (1, 1)),
+        text_button("PauseButton", "II", [call("hud", "Game_Paused")], (-24, -24), (80, 70), anchor=(1, 1),
+                    id="pause_button", extra=[]),
+        text_button("SoundOffButton", "Sound off", [call("game_manager", "SoundOff")], (24, -110), (180, 50),
+                    anchor=(0, 1), font=22, id="sound_off"),
+        text_button("SoundOnButton", "Sound on", [call("game_manager", "SoundOn")], (24, -170), (180, 50),
+                    anchor=(0, 1), font=22, id="sound_on"),
+        # Child 1 is the on-indicator of the auto-fire aid.
+        text_button("AutoFireButton", "AUTO", [], (-100, 160), (140, 80), anchor=(1, 0), font=26, id="auto_fire",
+                    children=[obj("Indicator", [rect((0, -6), (100, 8), (0.5, 1), (0.5, 1)), image(ACCENT, False)],
+                                  active=False)]),
+    ]
+
+
+def fix_pivots(items):
+    # The HUD boxes hang from the screen's edges by the corner they sit in.
+    for item in items:
+        r = item["components"][0]["fields"]
+        r["pivot"] = list(r["anchorMin"])
+    return items
+
+
+def panel(name, id, title, buttons, extra_components=(), extra_children=()):
+    box = obj("Box", [rect((0, 0), (640, 520)), image(PANEL)],
+              [obj("Title", [rect((0, -30), (600, 80), (0.5, 1), (0.5, 1)), text(title, 48, ACCENT)])]
+              + list(buttons) + list(extra_children))
+    return obj(name, [stretch(), image(DIMMER)] + list(extra_components), [box], id=id, active=False)
+
+
+def panel_button(name, caption, arg, row, color=BUTTON, extra_calls=(), extra_components=()):
+    calls = [call("hud", "PanelButtons", arg)] + list(extra_calls)
+    return text_button(name, caption, calls, (0, 120 - row * 90), (420, 70), color=color,
+                       extra=list(extra_components))
+
+
+def rewarded(name, caption, arg, reward, row):
+    """A panel button that shows a rewarded video and grants `reward` for a watched one."""
+    return text_button(name, caption, [call("hud", "PanelButtons", arg), call(name.lower(), "Watch")],
+                       (0, 120 - row * 90), (420, 70), color=BUTTON_GO, id=name.lower(),
+                       extra=[{"type": "RewardedVideoButton", "fields": {"Reward": reward,
+                                                                         "Notice": "video_notice"}}])
+
+
+def hud():
+    items = fix_pivots(hud_items())
+    pause = panel("PausePanel", "pause_panel", "PAUSED", [
+        panel_button("ResumeButton", "Resume", "Resume", 0, BUTTON_GO),
+        panel_button("RestartButton", "Restart", "Restart", 1),
+        panel_button("HomeButton", "Home", "Home", 2),
+    ])
+    complete = panel("CompletePanel", "complete_panel", "MISSION COMPLETE", [
+        panel_button("NextButton", "Next", "Next", 0, BUTTON_GO),
+        panel_button("RestartButton", "Restart", "Restart", 1),
+        panel_button("HomeButton", "Home", "Home", 2),
+    ], extra_components=[{"type": "LevelCompleteAd"}])
+    fail = panel("FailPanel", "fail_panel", "MISSION FAILED", [
+        rewarded("ContinueButton", "Continue (video)", "Health", "PlayerRewards", 0),
+        rewarded("SkipButton", "Skip level (video)", "Skip", "PlayerSkipRewards", 1),
+        panel_button("RestartButton", "Restart", "Restart", 2),
+        panel_button("HomeButton", "Home", "Home", 3, BUTTON_HOT),
+    ], extra_components=[{"type": "LevelFailAd"}],
+        extra_children=[obj("VideoNotice", [rect((0, 20), (600, 40), (0.5, 0), (0.5, 0)), text("", 22)],
+                            id="video_notice")])
+    transition = obj("TransitionImage", [stretch(), image("#000000")], id="transition")
+    return obj("HUDCanvas", [
+        {"type": "Canvas", "fields": {"referenceResolution": [1280, 800], "matchWidthOrHeight": 0.5}},
+        {"type": "UIManager", "fields": {
+            "HUD_item": [item["id"] for item in items],
+            "Pause_Panel": "pause_panel",
+            "Complete_Panel": "complete_panel",
+            "Fail_Panel": "fail_panel",
+            "Timer": "timer_text",
+            "BulletsLeft": "rounds_text",
+            "Panels_Animator": "hud",
+        }},
+        {"type": "GamePlayCanvas", "fields": {"TransitionImage": "transition"}},
+        {"type": "Animator", "fields": {
+            "states": [
+                "Idle length=1 loop default",
+                "Pause_Animation length=0.4",
+                "Resume_Animation length=0.4",
+                "GameWin_Animation length=1",
+                "GameLose_Animation length=1",
+            ],
+            "transitions": [
+                "Resume_Animation -> Idle exit=1",
+            ]}},
+    ], items + [pause, complete, fail, transition], id="hud")
+
+
+def scene():
+    return {"name": "Game", "objects": [game_manager(), player(), levels(), hud()]}
+
+
+def main():
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
+    path = os.path.join(content, "scenes", "game.json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.normpath(path))
+
+
+if __name__ == "__main__":
+    main()
