@@ -47,8 +47,9 @@ struct RendererOptions {
 class Renderer {
  public:
   /// Sets up shaders, meshes and the debug panel on `window`'s context, which must stay alive
-  /// and current while the renderer lives. Throws std::runtime_error when a shader does not
-  /// build. A missing font is logged, and text is then not drawn.
+  /// and current while the renderer lives. One renderer at a time (the panel's ImGui state is
+  /// global). Throws std::runtime_error when a shader does not build. A missing font is
+  /// logged, and text is then not drawn.
   explicit Renderer(Window& window, RendererOptions options = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;

@@ -261,13 +261,9 @@ void ScenePass::draw(Engine& engine, const Camera* camera, Vec2 size, FrameStats
 
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id);
   const size_t bytes = instances_.size() * sizeof(Instance);
-  if (instances_.size() > instanceCapacity_) {
-    instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_ * sizeof(Instance), nullptr, GL_STREAM_DRAW);
-  } else {
-    // Orphan last frame's data so the driver need not wait for draws still reading it.
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_ * sizeof(Instance), nullptr, GL_STREAM_DRAW);
-  }
+  if (instances_.size() > instanceCapacity_) instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
+  // A fresh store each frame: the driver need not wait for last frame's draws still reading it.
+  glBufferData(GL_ARRAY_BUFFER, instanceCapacity_ * sizeof(Instance), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
 
   glUseProgram(meshProgram_.id);
