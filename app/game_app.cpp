@@ -18,7 +18,11 @@
 #include "engine/nav/nav_world.hpp"
 #include "engine/nav/register.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/input/bindings.hpp"
+#include "engine/input/devices.hpp"
+#include "engine/input/register.hpp"
 #include "engine/physics/register.hpp"
+#include "engine/render/register.hpp"
 #include "engine/ui/register.hpp"
 #include "game/register.hpp"
 
@@ -32,6 +36,8 @@ void registerComponents(engine::ComponentRegistry& registry) {
   engine::audio::registerComponents(registry);
   engine::physics::registerComponents(registry);
   engine::nav::registerComponents(registry);
+  engine::input::registerComponents(registry);
+  engine::render::registerComponents(registry);
   registerPlaceholderComponents(registry);
   game::registerComponents(registry);
 }
@@ -95,12 +101,16 @@ bool GameApp::start(std::string& error) {
   input_ = std::make_shared<engine::input::Input>();
   engine_->provide(input_);
   engine_->addSystem(*input_);
+  devices_ = &engine::input::startInputDevices(*engine_, *input_,
+                                               engine::input::loadBindings(dataDir_ / "bindings.json"));
 
   const fs::path content = findContent(options_.content);
 
   // The platform services, made before any scene so that no component creates one mid-frame.
-  // There is no window yet, so sound stays off: headless runs never touch a sound device.
-  engine::audio::startAudio(*engine_, engine::audio::AudioMode::Silent).setContentRoot(content);
+  // Headless runs never touch a sound device; a window plays sound (silently where there is no
+  // sound card).
+  const auto audioMode = options_.headless ? engine::audio::AudioMode::Silent : engine::audio::AudioMode::Device;
+  engine::audio::startAudio(*engine_, audioMode).setContentRoot(content);
   engine::physics::physicsWorld(*engine_);
   engine::nav::navWorld(*engine_);
   templates_ = std::make_shared<engine::scene_io::TemplateLibrary>(*engine_, content / "templates");
@@ -117,6 +127,7 @@ bool GameApp::start(std::string& error) {
   engine_->setSceneSource(std::move(source));
   // The scenes' components reach the outside services from their creation steps on.
   if (!setUpServices(*this, content, error)) return false;
+  if (options_.level) engine_->settings().setInt("Level", *options_.level);
   const int first = options_.startScene;
   if (!engine_->loadSceneNow(first)) {
     error = first == 0 ? "the menu scene (build index 0) could not be loaded; see the log above"

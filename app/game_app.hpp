@@ -9,6 +9,10 @@
 #include "app/options.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/input/input.hpp"
+
+namespace engine::input {
+class InputDevices;
+}
 #include "engine/scene_io/scene_file.hpp"
 
 namespace app {
@@ -31,6 +35,8 @@ class GameApp {
 
   engine::Engine& engine() { return *engine_; }
   engine::input::Input& input() { return *input_; }
+  /// Keyboard, mouse, gamepad and touch, fed with the window's events.
+  engine::input::InputDevices& devices() { return *devices_; }
   const Options& options() const { return options_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
   /// The frame step of headless runs, in seconds.
@@ -48,6 +54,7 @@ class GameApp {
   std::filesystem::path dataDir_;
   std::unique_ptr<engine::Engine> engine_;
   std::shared_ptr<engine::input::Input> input_;
+  engine::input::InputDevices* devices_ = nullptr;
   std::shared_ptr<engine::scene_io::TemplateLibrary> templates_;
   int framesRun_ = 0;
 };

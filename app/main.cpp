@@ -1,9 +1,10 @@
-// talon: the game. For now it always runs headless: it loads the menu, runs a few seconds of
-// frames (or a scenario script) and reports what it did.
+// talon: the game. In a window by default; headless (--headless, or where there is no display)
+// it runs a few seconds of frames on a fixed step, or a scenario script, and reports what it did.
 
 #include <cstdio>
 #include <iostream>
 
+#include "app/desktop.hpp"
 #include "app/game_app.hpp"
 #include "app/scenario.hpp"
 #include "app/services_setup.hpp"
@@ -36,8 +37,8 @@ int main(int argc, char** argv) {
     std::cout << app::usage();
     return 0;
   }
-  if (!options.headless)
-    engine::log::info("this build has no window yet: running headless");
+  // The window first: where there is no display, the game says so and runs headless.
+  auto view = app::openView(options, app::findContent(options.content));
 
   app::GameApp game(options);
   if (!game.start(error)) {
@@ -45,8 +46,20 @@ int main(int argc, char** argv) {
     if (!options.script.empty()) std::cout << "scenario failed\n";
     return 1;
   }
-  if (!options.script.empty())
-    return app::runScenario(game, options.script, std::cout, {app::servicesScenarioCommands()});
+  if (!options.script.empty()) {
+    const int code = app::runScenario(game, options.script, std::cout, {app::servicesScenarioCommands()});
+    // A picture of where the scenario ended (the README's screenshots are taken this way).
+    if (view && !options.screenshot.empty()) {
+      std::string shotError;
+      if (!view->saveScreenshot(game.engine(), options.screenshot, shotError)) {
+        std::cerr << "talon: " << shotError << "\n";
+        return 1;
+      }
+    }
+    return code;
+  }
+
+  if (view) return app::runWithView(game, *view);
 
   if (options.frames) {
     game.runFrames(*options.frames);

@@ -50,6 +50,10 @@ std::string usage() {
          "  --services FILE    configuration of the ad and analytics services\n"
          "                     (default: config/services.json in the content folder)\n"
          "  --scene NAME       start in scene NAME: menu (default), game, ad-console\n"
+         "  --level N          start straight in the game scene at level N (1-50, 51 survival)\n"
+         "  --screenshot FILE  write a PNG of the last frame (after --frames N; works without a display)\n"
+         "  --touch            show the on-screen touch controls\n"
+         "  --fullscreen       open the window full screen\n"
          "  --help             show this text\n";
 }
 
@@ -104,6 +108,21 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       if (!value(v)) return false;
       if (v.empty()) return error = "--services needs a file", false;
       out.services = std::string(v);
+    } else if (arg == "--touch") {
+      out.touch = true;
+    } else if (arg == "--fullscreen") {
+      out.fullscreen = true;
+    } else if (arg == "--level") {
+      int n = 0;
+      if (!value(v)) return false;
+      if (!parseNumber(v, n) || n < 1 || n > 51)
+        return error = "--level needs a level 1 to 51, got \"" + std::string(v) + "\"", false;
+      out.level = n;
+      out.startScene = 1;
+    } else if (arg == "--screenshot") {
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--screenshot needs a file", false;
+      out.screenshot = std::string(v);
     } else if (arg == "--scene") {
       if (!value(v)) return false;
       const int index = sceneIndexOf(std::string(v));

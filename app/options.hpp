@@ -20,6 +20,10 @@ struct Options {
   float step = 1.0f / 60.0f;        // --step S: the fixed frame step of headless runs
   std::filesystem::path services;   // --services FILE (default: content/config/services.json)
   int startScene = 0;               // --scene NAME: the build index the game starts in
+  std::optional<int> level;         // --level N: start in the game scene at level N (1-51)
+  std::filesystem::path screenshot; // --screenshot FILE: a PNG of the last frame
+  bool touch = false;               // --touch: the on-screen controls of a phone
+  bool fullscreen = false;          // --fullscreen
   bool help = false;
 };
 

@@ -1,0 +1,129 @@
+#include "app/desktop.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "engine/core/log.hpp"
+#include "engine/input/devices.hpp"
+#include "engine/input/touch_controls.hpp"
+#include "engine/render/components.hpp"
+#include "game/menu/platform_screen.hpp"
+
+namespace app {
+
+namespace {
+
+namespace render = engine::render;
+
+/// The menu's screen requests, carried out on the window.
+class DesktopScreen final : public game::menu::PlatformScreen {
+ public:
+  DesktopScreen(render::Window& window, engine::input::InputDevices& devices, bool fullscreen)
+      : window_(window), devices_(devices), fullscreen_(fullscreen) {}
+
+  void requestResolution(int width, int height, bool fullScreen, int refreshRate) override {
+    // A desktop window keeps the size the player gave it; full screen only when asked for on
+    // the command line, so the menu's phone-style request does not take over the desktop.
+    engine::log::debug("screen: " + std::to_string(width) + " x " + std::to_string(height) +
+                       (fullScreen ? " full screen" : "") + " at " + std::to_string(refreshRate) + " Hz requested");
+    if (fullscreen_) window_.setFullscreen(true);
+  }
+  void setSleepTimeout(int seconds) override { window_.setScreenSaverEnabled(seconds != kNeverSleep); }
+  void setCursorLock(game::menu::CursorLockMode mode) override {
+    const bool locked = mode != game::menu::CursorLockMode::None;
+    window_.setCursorLocked(locked);
+    devices_.setPointerLocked(locked);
+  }
+  void quit() override { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+ private:
+  render::Window& window_;
+  engine::input::InputDevices& devices_;
+  bool fullscreen_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<render::RenderContext> openView(Options& options, const std::filesystem::path& content) {
+  const bool wantScreenshot = !options.screenshot.empty();
+  if (options.headless && !wantScreenshot) return nullptr;
+  render::WindowOptions window;
+  window.fullscreen = options.fullscreen && !options.headless;
+  // A screenshot works anywhere: on the screen when there is one, offscreen otherwise.
+  window.surface = options.headless ? render::Surface::Offscreen
+                   : wantScreenshot ? render::Surface::Auto
+                                    : render::Surface::Screen;
+  render::RendererOptions renderer;
+  renderer.contentRoot = content;
+  render::WindowError error;
+  auto view = render::RenderContext::open(window, renderer, &error);
+  if (!view) {
+    if (error.noDisplay)
+      std::printf("talon: no display here; running headless\n");
+    else
+      std::printf("talon: cannot open a window (%s); running headless\n", error.message.c_str());
+    options.headless = true;
+  }
+  return view;
+}
+
+int runWithView(GameApp& game, render::RenderContext& view) {
+  engine::Engine& engine = game.engine();
+  const Options& options = game.options();
+  auto& devices = game.devices();
+
+  devices.setWindowSize(view.window().windowSize());
+  devices.setPointerRay([&engine, &view](engine::Vec2 point) -> std::optional<engine::input::Ray> {
+    const render::Camera* camera = render::Camera::main(engine);
+    if (!camera) return std::nullopt;
+    engine::input::Ray ray;
+    camera->screenPointToRay(point, view.window().size(), ray.origin, ray.direction);
+    return ray;
+  });
+  auto screen = std::make_shared<DesktopScreen>(view.window(), devices, options.fullscreen);
+  engine.provide<game::menu::PlatformScreen>(screen);
+  if (options.touch || engine::input::touchScreenPresent()) engine::input::createTouchControls(engine).scenes = {1};
+
+  // Headless screenshots step the fixed clock; a window follows the real one, with long frames
+  // (a dragged window, a breakpoint) cut to a third of a second.
+  using Clock = std::chrono::steady_clock;
+  constexpr int64_t kLongestFrameNs = engine::kNanosPerSecond / 3;
+  const bool realClock = !options.headless;
+  const int64_t limitNs = options.seconds ? engine::secondsToNanos(*options.seconds) : -1;
+  int64_t elapsedNs = 0;
+  int frames = 0;
+  auto last = Clock::now();
+  while (true) {
+    if (options.frames && frames >= *options.frames) break;
+    if (limitNs >= 0 && elapsedNs >= limitNs) break;
+    if (!options.frames && limitNs < 0 && options.headless) break;  // nothing to wait for
+    if (!view.pollEvents([&devices](const SDL_Event& e) { devices.handle(e); })) break;
+    if (screen->quitRequested()) break;
+    int64_t stepNs = engine::secondsToNanos(options.step);
+    if (realClock) {
+      const auto now = Clock::now();
+      stepNs = std::min<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count(), kLongestFrameNs);
+      last = now;
+    }
+    engine.stepNanos(stepNs);
+    elapsedNs += stepNs;
+    ++frames;
+    view.renderFrame(engine);
+  }
+
+  if (!options.screenshot.empty()) {
+    std::string error;
+    if (!view.saveScreenshot(engine, options.screenshot, error)) {
+      std::fprintf(stderr, "talon: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("talon: screenshot written to %s\n", options.screenshot.c_str());
+  }
+  engine::log::info("talon: " + std::to_string(frames) + " frames shown");
+  return 0;
+}
+
+}  // namespace app
