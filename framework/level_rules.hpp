@@ -1,8 +1,8 @@
 #pragma once
-// LevelRules: what the framework's components ask of the level being played. The framework knows
-// nothing of the game's level tables; the game's level manager derives from this component and
-// answers for the level it set up. Outside a level scene there is none, and the framework's
-// components keep the values set on them.
+// LevelRules: what the framework's components ask of, and report to, the level being played. The
+// framework knows nothing of the game's level tables or its HUD; the game's level manager derives
+// from this component and answers for the level it set up. Outside a level scene there is none:
+// the framework's components then keep the values set on them and report nothing.
 
 #include "engine/core/component.hpp"
 
@@ -16,6 +16,23 @@ class LevelRules : public engine::Component {
   virtual bool survivalMode() const = 0;
   /// Rounds a gun starts the level with (0 or more).
   virtual int startingRounds() const = 0;
+
+  // Reports, made synchronously from inside the framework's damage, shot and trigger calls.
+  /// A character died through its ragdoll death (any attacker, any faction).
+  virtual void reportKill() = 0;
+  /// The player's shot into a head zone killed its character from close by.
+  virtual void reportHeadShot() = 0;
+  /// A breakable prop took damage (every damage call, broken or not).
+  virtual void reportBreakableHit() = 0;
+  /// A magazine weapon used one round; its rounds-left count is already decremented.
+  virtual void reportShot() = 0;
+  /// The player died.
+  virtual void reportPlayerDeath() = 0;
+  /// A mission object asks for the level to be won (goal pickup, detonation, the General down).
+  virtual void completeLevel() = 0;
 };
+
+/// The active LevelRules of the loaded scenes, or nullptr when none is (outside a level).
+LevelRules* levelRules(engine::Engine& engine);
 
 }  // namespace framework
