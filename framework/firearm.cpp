@@ -1,8 +1,18 @@
 #include "framework/firearm.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
 #include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/type_builder.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "framework/damage.hpp"
 #include "framework/level_rules.hpp"
+#include "framework/shooter_player.hpp"
 #include "framework/start_order.hpp"
 
 namespace framework {
@@ -11,16 +21,162 @@ engine::Ref<Firearm> Firearm::instance;
 
 TALON_DEFINE_COMPONENT(Firearm) {
   b.executionOrder(kFirearmOrder);
+  b.field("preset", &Firearm::preset);
   b.field("roundsLeft", &Firearm::roundsLeft);
   b.field("semiAutomatic", &Firearm::semiAutomatic);
+  b.field("damage", &Firearm::damage);
+  b.field("fireRate", &Firearm::fireRate);
+  b.field("range", &Firearm::range);
+  b.field("hitLayers", &Firearm::hitLayers);
+  b.field("pellets", &Firearm::pellets);
+  b.field("spreadDegrees", &Firearm::spreadDegrees);
+  b.field("hitForce", &Firearm::hitForce);
+  b.field("magazineSize", &Firearm::magazineSize);
+  b.field("reloads", &Firearm::reloads);
+  b.field("reserveAmmo", &Firearm::reserveAmmo);
+  b.field("reloadTime", &Firearm::reloadTime);
+  b.field("unarmed", &Firearm::unarmed);
+  b.field("meleeSwingDelay", &Firearm::meleeSwingDelay);
+  b.field("silenced", &Firearm::silenced);
+  b.field("readyTime", &Firearm::readyTime);
+  b.field("firstPersonAiming", &Firearm::firstPersonAiming);
+  b.field("aimOrigin", &Firearm::aimOrigin);
+  b.field("shotTime", &Firearm::shotTime);
+  b.op("Fire", &Firearm::Fire);
+  b.op("Reload", &Firearm::Reload);
+}
+
+const WeaponFeel* careerWeapon(std::string_view name) {
+  for (const WeaponFeel& feel : kCareerWeapons)
+    if (name == feel.name) return &feel;
+  return nullptr;
+}
+
+void Firearm::applyFeel(const WeaponFeel& feel) {
+  damage = feel.damage;
+  fireRate = feel.fireRate;
+  range = feel.range;
+  semiAutomatic = feel.semiAutomatic;
+  magazineSize = feel.magazineSize;
+  pellets = feel.pellets;
+  spreadDegrees = feel.spreadDegrees;
+  reloadTime = feel.reloadTime;
+  readyTime = feel.readyTime;
+  hitForce = feel.hitForce;
+  firstPersonAiming = feel.firstPersonAiming;
+}
+
+void Firearm::awake() {
+  if (preset.empty()) return;
+  if (const WeaponFeel* feel = careerWeapon(preset))
+    applyFeel(*feel);
+  else
+    engine::log::warning("Firearm on \"" + gameObject().name() + "\": no weapon called \"" + preset + "\"");
+}
+
+void Firearm::onEnable() {
+  readyAt = time().time() + readyTime;
+  // A reload cut short by putting the weapon away starts again when asked.
+  reloading_ = false;
 }
 
 void Firearm::start() {
   instance = this;
-  const auto* rules = engine().findObjectOfType<LevelRules>();
-  if (!rules) return;
-  if (rules->survivalMode()) semiAutomatic = false;
-  roundsLeft = rules->startingRounds();
+  LevelRules* rules = levelRules(engine());
+  if (rules && rules->survivalMode()) semiAutomatic = false;
+  if (unarmed) return;
+  if (melee())
+    roundsLeft = magazineSize;
+  else if (rules)
+    roundsLeft = rules->startingRounds();
+}
+
+bool Firearm::canFire(bool triggerHeld) const {
+  if (unarmed || !isActiveAndEnabled() || reloading_) return false;
+  if (semiAutomatic && triggerHeld) return false;
+  const float now = time().time();
+  if (now < readyAt) return false;
+  // A small allowance keeps a rate that divides the frame step from losing a frame to rounding.
+  if (fireRate > 0.0f && now - shotTime < 1.0f / fireRate - 1.0e-4f) return false;
+  if (melee()) return true;
+  return reloads ? roundsLeft > 0 : reserveAmmo > 0;
+}
+
+void Firearm::Fire() {
+  const int frame = time().frameCount();
+  const bool held = lastPullFrame_ == frame - 1 || lastPullFrame_ == frame;
+  lastPullFrame_ = frame;
+  if (canFire(held)) {
+    shoot();
+    return;
+  }
+  if (!unarmed && !melee() && reloads && roundsLeft <= 0) Reload();
+}
+
+void Firearm::shoot() {
+  shotTime = time().time();
+  ++shotsFired_;
+  if (melee()) {
+    startRoutine(strikeAfter(meleeSwingDelay));
+    return;
+  }
+  castPellets();
+  if (reloads) {
+    --roundsLeft;
+    if (LevelRules* rules = levelRules(engine())) rules->reportShot();
+  } else {
+    --reserveAmmo;
+  }
+}
+
+void Firearm::castPellets() {
+  engine::Transform& from = aimOrigin ? aimOrigin->transform() : transform();
+  const engine::Vec3 origin = from.position();
+  const engine::Quat aim = from.rotation();
+  Damage hit;
+  hit.amount = damage;
+  hit.fromPlayer = true;
+  ShooterPlayer* player = gameObject().getComponentInParent<ShooterPlayer>();
+  hit.attackerPosition = player ? player->transform().position() : origin;
+  auto& world = engine::physics::physicsWorld(engine());
+  const auto mask = static_cast<uint32_t>(hitLayers);
+  for (int p = 0; p < std::max(1, pellets); ++p) {
+    engine::Vec3 direction = engine::math::rotate(aim, engine::math::kForward);
+    if (spreadDegrees > 0.0f) {
+      // A uniform point on a disc across the cone, turned into the aim's frame.
+      const float angle = engine::random().range(0.0f, 6.2831853f);
+      const float radius = std::sqrt(engine::random().value()) * std::tan(spreadDegrees * 0.01745329f);
+      const engine::Vec3 local{std::cos(angle) * radius, std::sin(angle) * radius, 1.0f};
+      direction = engine::math::rotate(aim, local);
+    }
+    const auto result = world.raycast(origin, direction, range, engine::physics::QueryFilter(mask));
+    if (!result || !result->object) continue;
+    engine::GameObject& target = *result->object;
+    if (hitForce > 0.0f)
+      if (auto* body = target.getComponentInParent<engine::physics::Rigidbody>())
+        body->addImpulseAtPosition(glm::normalize(direction) * hitForce, result->point);
+    dealDamage(target, hit);
+  }
+}
+
+void Firearm::Reload() {
+  if (unarmed || melee() || !reloads || reloading_ || roundsLeft >= magazineSize || reserveAmmo <= 0) return;
+  reloading_ = true;
+  startRoutine("Reload", reloadAfter(reloadTime));
+}
+
+engine::Routine Firearm::reloadAfter(float seconds) {
+  co_await engine::Seconds(seconds);
+  if (!reloading_) co_return;
+  const int moved = std::min(magazineSize - roundsLeft, reserveAmmo);
+  roundsLeft += std::max(0, moved);
+  reserveAmmo -= std::max(0, moved);
+  reloading_ = false;
+}
+
+engine::Routine Firearm::strikeAfter(float seconds) {
+  co_await engine::Seconds(seconds);
+  castPellets();
 }
 
 }  // namespace framework

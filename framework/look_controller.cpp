@@ -22,6 +22,13 @@ TALON_DEFINE_COMPONENT(LookController) {
   b.field("sensitivityY", &LookController::sensitivityY);
   b.field("smoothTime", &LookController::smoothTime);
   b.field("recoilReturnSpeed", &LookController::recoilReturnSpeed);
+  b.field("horizontalDelta", &LookController::horizontalDelta);
+  b.field("verticalDelta", &LookController::verticalDelta);
+  b.field("verticalRecoil", &LookController::verticalRecoil);
+  b.field("horizontalRecoil", &LookController::horizontalRecoil);
+  b.field("lastPlayerMoveTime", &LookController::lastPlayerMoveTime);
+  b.field("thirdPerson", &LookController::thirdPerson);
+  b.field("idleOrbit", &LookController::idleOrbit);
   b.op("Kick", &LookController::Kick);
 }
 
@@ -75,6 +82,11 @@ void LookController::update() {
   const float pitch = std::clamp(verticalAngle + verticalRecoil, verticalMin, verticalMax);
   yawRotation = engine::math::angleAxis(horizontalAngle + horizontalRecoil, engine::math::kUp);
   pitchRotation = engine::math::angleAxis(-pitch, engine::math::kRight);
+}
+
+void LookController::lateUpdate() {
+  // After the frame's updates: the player's body turns to the look yaw in its own update, and
+  // the pivot usually rides on it, so its world rotation is set once the body has turned.
   if (!thirdPerson && !idleOrbit) transform().setRotation(viewRotation());
 }
 

@@ -59,8 +59,10 @@ class LookController : public engine::Component {
   void start() override;
   /// Drops the backlog of look movement, so that turning it back on does not jump the view.
   void onEnable() override;
-  /// Applies this frame's look input and the recoil return, then faces the object (first person).
+  /// Applies this frame's look input and the recoil return to the angles and rotations.
   void update() override;
+  /// Faces the object along viewRotation() (first person, not orbiting).
+  void lateUpdate() override;
 
   /// Kicks the view by `vertical` degrees up and `horizontal` degrees right; both return to 0.
   void kick(float vertical, float horizontal = 0.0f);

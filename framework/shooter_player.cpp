@@ -1,9 +1,77 @@
 #include "framework/shooter_player.hpp"
 
+#include <algorithm>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/type_builder.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "framework/firearm.hpp"
+#include "framework/level_rules.hpp"
+#include "framework/weapon_inventory.hpp"
 
 namespace framework {
 
-TALON_DEFINE_COMPONENT(ShooterPlayer) {}
+TALON_DEFINE_COMPONENT(ShooterPlayer) {
+  b.field("hitPoints", &ShooterPlayer::hitPoints);
+  b.field("maxHitPoints", &ShooterPlayer::maxHitPoints);
+  b.field("crosshair", &ShooterPlayer::crosshair);
+  b.field("aiming", &ShooterPlayer::aiming);
+  b.field("weaponObject", &ShooterPlayer::weaponObject);
+  b.field("viewOrigin", &ShooterPlayer::viewOrigin);
+  b.field("useRange", &ShooterPlayer::useRange);
+  b.field("useLayers", &ShooterPlayer::useLayers);
+  b.field("deathSound", &ShooterPlayer::deathSound);
+  b.field("dead", &ShooterPlayer::dead);
+  b.op("ApplyDamage", &ShooterPlayer::ApplyDamage);
+  b.op("Use", &ShooterPlayer::Use);
+}
+
+void ShooterPlayer::takeDamage(const Damage& damage) {
+  if (dead) return;
+  hitPoints -= damage.amount;
+  if (hitPoints > 0.0f) return;
+  dead = true;
+  if (!deathSound.empty())
+    if (auto* source = gameObject().getComponent<engine::audio::AudioSource>()) source->playOneShot(deathSound);
+  aiming = false;
+  if (LevelRules* rules = levelRules(engine())) rules->reportPlayerDeath();
+}
+
+void ShooterPlayer::ApplyDamage(float amount) {
+  Damage damage;
+  damage.amount = amount;
+  damage.attackerPosition = transform().position();
+  takeDamage(damage);
+}
+
+void ShooterPlayer::heal(float amount) {
+  if (!dead) hitPoints = std::min(maxHitPoints, hitPoints + std::max(0.0f, amount));
+}
+
+engine::GameObject* ShooterPlayer::findAimedObject() {
+  engine::Transform& view = viewOrigin ? viewOrigin->transform() : transform();
+  auto& world = engine::physics::physicsWorld(engine());
+  auto* own = gameObject().getComponent<engine::physics::Collider>();
+  const auto hit = world.raycast(view.position(), view.forward(), useRange,
+                                 engine::physics::QueryFilter(static_cast<uint32_t>(useLayers)).forCollider(own));
+  return hit ? hit->object.get() : nullptr;
+}
+
+void ShooterPlayer::update() { aimedObject = findAimedObject(); }
+
+void ShooterPlayer::Use() {
+  if (engine::GameObject* target = findAimedObject()) target->sendMessage("Use", true);
+}
+
+WeaponInventory* ShooterPlayer::inventory() const {
+  if (weaponObject) return weaponObject->getComponent<WeaponInventory>();
+  return gameObject().getComponentInChildren<WeaponInventory>();
+}
+
+Firearm* ShooterPlayer::firearm() const {
+  WeaponInventory* weapons = inventory();
+  return weapons ? weapons->current() : nullptr;
+}
 
 }  // namespace framework

@@ -1,13 +1,61 @@
 #pragma once
-// ShooterPlayer: marks the player of a scene (the object tagged "Player"). Health, the crosshair
-// and the use command come with the full shooter framework; the level flow finds it by type.
+// ShooterPlayer: the player of a scene (the object tagged "Player"): hit points and death, the
+// crosshair image, the aiming flag, the weapon rig, and the use command's look at what the
+// player aims at. The player's death ends the level through the level's rules.
+
+#include <string>
 
 #include "engine/core/component.hpp"
+#include "engine/ui/image.hpp"
+#include "framework/damage.hpp"
 
 namespace framework {
 
+class Firearm;
+class WeaponInventory;
+
 class ShooterPlayer : public engine::Component {
   TALON_COMPONENT(ShooterPlayer, engine::Component)
+ public:
+  /// Hit points; the player dies when they reach 0. maxHitPoints caps healing.
+  float hitPoints = 100.0f;
+  float maxHitPoints = 100.0f;
+  /// The HUD's crosshair, coloured by the auto-fire aid.
+  engine::Ref<engine::ui::Image> crosshair;
+  /// True while the player aims down the sights.
+  bool aiming = false;
+  /// The weapon rig: carries the WeaponInventory.
+  engine::Ref<engine::GameObject> weaponObject;
+  /// The view the use command looks along (the camera); empty: this object.
+  engine::Ref<engine::GameObject> viewOrigin;
+  /// How far (units) and through which layers the use command looks.
+  float useRange = 2.5f;
+  int useLayers = -1;
+  /// Played when the player dies (clip path; needs an AudioSource on this object).
+  std::string deathSound;
+  /// Set once the player is dead.
+  bool dead = false;
+
+  /// Takes `damage` while alive; at 0 hit points or below the player dies: the death sound,
+  /// then the level is lost.
+  void takeDamage(const Damage& damage);
+  /// Scene operation: `amount` hit points of damage with no attacker, not from a blast.
+  void ApplyDamage(float amount);
+  /// Heals by `amount` hit points, up to maxHitPoints; nothing once dead.
+  void heal(float amount);
+
+  /// What the view points at within useRange (the object hit), refreshed every frame; may be empty.
+  engine::Ref<engine::GameObject> aimedObject;
+  /// Looks along the view now and returns what it hits within useRange (nullptr for nothing).
+  engine::GameObject* findAimedObject();
+  /// The use command: sends "Use" to what the player aims at (quietly when it has none).
+  void Use();
+
+  /// The inventory on the weapon rig, and its weapon held; nullptr when none.
+  WeaponInventory* inventory() const;
+  Firearm* firearm() const;
+
+  void update() override;
 };
 
 }  // namespace framework

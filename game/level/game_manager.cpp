@@ -119,6 +119,28 @@ int GameManager::startingRounds() const {
   return rounds ? *rounds : 0;
 }
 
+void GameManager::reportKill() {
+  ScoreAddForBody();
+  if (isSurvivalMode)
+    CountEnemiesForSurvival();
+  else
+    CountEnemies();
+}
+
+void GameManager::reportPlayerDeath() {
+  if (UIManager* hud = UIManager::instance.get())
+    hud->Game_Loss();
+  else
+    log::warning("GameManager: the player died but there is no UIManager to end the level");
+}
+
+void GameManager::completeLevel() {
+  if (UIManager* hud = UIManager::instance.get())
+    hud->Game_Complete();
+  else
+    log::warning("GameManager: a mission object completed the level but there is no UIManager");
+}
+
 int GameManager::timeLimit() const {
   const int* seconds = levelEntry(TimerPerLevel, "TimerPerLevel");
   return seconds ? *seconds : 0;

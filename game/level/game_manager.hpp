@@ -99,6 +99,18 @@ class GameManager : public framework::LevelRules {
   bool survivalMode() const override { return isSurvivalMode; }
   /// The current level's BulletsPerLevel entry (0 when the table has none).
   int startingRounds() const override;
+  /// A character's ragdoll death or a breakable prop's hit: ScoreAddForBody, then
+  /// CountEnemiesForSurvival in survival or CountEnemies otherwise.
+  void reportKill() override;
+  void reportBreakableHit() override { reportKill(); }
+  /// A qualifying head shot: ScoreAddForHead.
+  void reportHeadShot() override { ScoreAddForHead(); }
+  /// A magazine round used: BulletsCounter.
+  void reportShot() override { BulletsCounter(); }
+  /// The player died: UIManager's Game_Loss.
+  void reportPlayerDeath() override;
+  /// A mission object won the level: UIManager's Game_Complete.
+  void completeLevel() override;
 
   /// The current level's TimerPerLevel entry, seconds (0 when the table has none).
   int timeLimit() const;

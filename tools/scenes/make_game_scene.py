@@ -8,11 +8,13 @@ player, the main camera and the HUD with its three panels.
 Objects, at the root of the scene:
 
     GameManager   the level manager (GameManager) and the music player
-    Player        tagged "Player": ShooterPlayer, LookController; the main camera below it, and
-                  below that the weapon inventory with the seven weapons the menu offers
+    Player        tagged "Player": ShooterPlayer, capsule, InputState, PlayerMotor and
+                  SightsController; below it the look pivot (LookController, ViewAnimHolder) with
+                  the main camera, and below that the weapon inventory with the seven weapons
     Levels        51 level roots, all inactive (the level set-up activates the one played);
                   each holds the player's start point. Missions are placeholders until their
-                  enemies and scripts arrive: the enemy count lives in the level tables.
+                  enemies and scripts arrive: the enemy count lives in the level tables, and
+                  breakable bottles and crates stand in for the enemies (see Level props).
     HUDCanvas     UIManager, GamePlayCanvas and the panels' Animator; the HUD items, the three
                   panels, and on top of everything the transition overlay
 
@@ -192,19 +194,112 @@ def player():
     weapons = [obj(name, [{"type": "Firearm", "fields": {"semiAutomatic": semi}}], id=f"weapon_{i}", layer=0)
                for i, (name, semi) in enumerate(WEAPONS)]
     inventory = obj("Weapons", [{"type": "WeaponInventory", "fields": {
-        "weapons": [f"weapon_{i}" for i in range(len(WEAPONS))]}}], weapons, layer=0)
-    camera = obj("Main Camera", [{"type": "AudioListener"}], [inventory], tag="MainCamera", layer=0,
-                 position=[0, 1.6, 0])
-    return obj("Player", [{"type": "ShooterPlayer"}, {"type": "LookController"}], [camera], id="player",
-               tag="Player", layer=0, position=[0, 1, 0])
+        "weapons": [f"weapon_{i}" for i in range(len(WEAPONS))]}}], weapons, id="weapons", layer=0)
+    # The player rig. The origin of "Player" is the centre of the standing capsule (1.8 high,
+    # feet 0.9 below); the motor raises and lowers the look pivot to the stance's eye height and
+    # shifts it sideways when leaning. The camera rides on the look pivot and carries the weapons.
+    inventory["components"].append({"type": "WeaponSway"})
+    camera = obj("Main Camera", [{"type": "Camera", "fields": {"nearClip": 0.05}}, {"type": "AudioListener"}],
+                 [inventory], tag="MainCamera", layer=0)
+    head = obj("Head", [{"type": "SphereCollider", "fields": {"radius": 0.2}}], id="player_head", layer=0)
+    pivot = obj("LookPivot", [{"type": "LookController", "fields": {"input": "player"}},
+                              {"type": "ViewAnimHolder", "fields": {"motor": "player"}}],
+                [camera, head], id="look_pivot", layer=0, position=[0, 0.7, 0])
+    return obj("Player", [
+        {"type": "ShooterPlayer"},
+        {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8}},
+        {"type": "InputState"},
+        {"type": "PlayerMotor", "fields": {
+            "leanObject": "look_pivot", "leanCollider": "player_head", "eyeObject": "look_pivot"}},
+        {"type": "SightsController", "fields": {"weaponObject": "weapons"}},
+    ], [pivot], id="player", tag="Player", layer=0, position=[0, 1, 0])
+
+
+# --- Level props ------------------------------------------------------------------------------
+# Until the soldiers arrive, each mission is played against props: a row of enemy bottles across
+# the start view, one per enemy of the level (each hit on a prop counts as an enemy down), and
+# two crates further off. Level 1 also holds the two mission objects: a goal medkit behind the
+# start point and an explosive barrel to the side, each of which wins the level.
+
+START = [0, 1, -30]
+
+
+def ahead(level, distance, side=0.0):
+    """A point on the ground `distance` units in front of the start point along the level's
+    start view, `side` units to its right."""
+    a = math.radians(look_angle(level))
+    fx, fz = math.sin(a), math.cos(a)
+    rx, rz = math.cos(a), -math.sin(a)
+    return [round(START[0] + fx * distance + rx * side, 3), 0,
+            round(START[2] + fz * distance + rz * side, 3)]
+
+
+def shards(color):
+    return obj("Shards", [{"type": "MeshRenderer", "fields": {"shape": "Box", "color": color}}], active=False,
+               layer=0, position=[0, -0.3, 0])
+
+
+def breakable(name, position, size, color, hit_points, faction, shape="Box"):
+    y = size[1] / 2
+    return obj(name, [
+        {"type": "MeshRenderer", "fields": {"shape": shape, "color": color}},
+        {"type": "BoxCollider", "fields": {"size": list(size)}},
+        {"type": "BreakableProp", "fields": {"hitPoints": hit_points, "factionNum": faction,
+                                             "breakSound": "sounds/glass_break.ogg"}},
+        {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1.0}},
+        {"type": "ParticleBurst", "fields": {"lifetime": 0.8, "color": color}},
+    ], [shards(color)], layer=0, position=[position[0], position[1] + y, position[2]])
+
+
+def ground():
+    """A placeholder floor under the level, its top at the level root's height."""
+    g = obj("Ground", [{"type": "MeshRenderer", "fields": {"shape": "Box", "color": "#4a5a3a"}},
+                       {"type": "BoxCollider"}], layer=0, position=[0, -0.5, 0])
+    g["scale"] = [200, 1, 200]
+    return g
+
+
+def level_props(n):
+    if n == SURVIVAL_LEVEL:
+        return [ground()]
+    count = enemies(n)
+    # The bottles stand on a shelf at eye height, so that the start view looks straight at them.
+    shelf_width = count * 1.5 + 1
+    shelf = obj("Shelf", [{"type": "MeshRenderer", "fields": {"shape": "Box", "color": "#5a4630"}},
+                          {"type": "BoxCollider"}], layer=0, position=[p + d for p, d in zip(ahead(n, 12), [0, 0.65, 0])],
+                rotation=[0, look_angle(n), 0])
+    shelf["scale"] = [shelf_width, 1.3, 0.8]
+    props = [ground(), shelf] + [breakable(f"Bottle{i + 1}", [p + d for p, d in zip(ahead(n, 12, (i - (count - 1) / 2) * 1.5),
+                                                                          [0, 1.3, 0])],
+                                 (0.3, 0.8, 0.3), "#2e8b57", 20, 2, shape="Cylinder") for i in range(count)]
+    props.append(breakable("Crate1", ahead(n, 20, -4), (1.2, 1.2, 1.2), "#a0743c", 100, 3))
+    props.append(breakable("Crate2", ahead(n, 20, 4), (1.2, 1.2, 1.2), "#8a6a3c", 100, 1))
+    if n == 1:
+        props.append(obj("Medkit", [
+            {"type": "MeshRenderer", "fields": {"shape": "Box", "color": "#e03030"}},
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1.5, 1.5, 1.5]}},
+            {"type": "MedkitPickup"},
+        ], layer=0, position=[START[0], 0.75, START[2] - 15]))
+        effect = obj("Explosion", [{"type": "ParticleBurst", "fields": {
+            "minSpeed": 4.0, "maxSpeed": 12.0, "lifetime": 1.5, "color": "#ff8020"}}],
+            id="level_1_explosion", active=False, layer=0)
+        props.append(obj("ExplosiveBarrel", [
+            {"type": "MeshRenderer", "fields": {"shape": "Cylinder", "color": "#c03020"}},
+            {"type": "BoxCollider", "fields": {"size": [0.8, 1.2, 0.8]}},
+            {"type": "ExplosiveProp", "fields": {"ExplosiveObj": "level_1_explosion",
+                                                 "blastSound": "sounds/explosion.ogg"}},
+            {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1.0}},
+        ], [effect], layer=0, position=[p + d for p, d in zip(ahead(n, 16, 9), [0, 0.6, 0])]))
+    return props
 
 
 def levels():
     roots = []
     for n in range(1, LEVELS + 1):
         name = "Survival" if n == SURVIVAL_LEVEL else f"Level{n}"
-        start = obj("StartPoint", id=f"start_{n}", layer=0, position=[0, 1, -30])
-        roots.append(obj(name, children=[start], id=f"level_{n}", active=False, layer=0, position=level_origin(n)))
+        start = obj("StartPoint", id=f"start_{n}", layer=0, position=START)
+        roots.append(obj(name, children=[start] + level_props(n), id=f"level_{n}", active=False, layer=0,
+                         position=level_origin(n)))
     return obj("Levels", children=roots, layer=0)
 
 
