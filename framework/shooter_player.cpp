@@ -7,6 +7,7 @@
 #include "engine/core/type_builder.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "framework/firearm.hpp"
+#include "framework/input_state.hpp"
 #include "framework/level_rules.hpp"
 #include "framework/weapon_inventory.hpp"
 
@@ -58,7 +59,21 @@ engine::GameObject* ShooterPlayer::findAimedObject() {
   return hit ? hit->object.get() : nullptr;
 }
 
-void ShooterPlayer::update() { aimedObject = findAimedObject(); }
+void ShooterPlayer::update() {
+  aimedObject = findAimedObject();
+  // The player's own commands from this frame's input: the trigger, reload, weapon switch, use.
+  const InputState* input = gameObject().getComponent<InputState>();
+  if (dead || !input || !input->acceptInput) return;
+  aiming = input->aimHeld;
+  WeaponInventory* weapons = inventory();
+  if (input->nextWeaponPressed && weapons) weapons->NextWeapon();
+  if (Firearm* gun = firearm()) {
+    if (input->reloadPressed) gun->Reload();
+    // Held every frame: a semi-automatic gun fires once per pull, an automatic one at its rate.
+    if (input->fireHeld) gun->Fire();
+  }
+  if (input->usePressed) Use();
+}
 
 void ShooterPlayer::Use() {
   if (engine::GameObject* target = findAimedObject()) target->sendMessage("Use", true);

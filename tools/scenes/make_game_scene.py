@@ -398,8 +398,18 @@ def hud():
     ], items + [pause, complete, fail, transition], id="hud")
 
 
+def environment():
+    """The sun and the air every level shares: a low afternoon light, a hazy sky and fog."""
+    return obj("Environment", [
+        {"type": "RenderSettings", "fields": {"fogMode": "Linear", "fogColor": "#b8c4cc", "fogStart": 40.0,
+                                              "fogEnd": 160.0, "skyTop": "#4f7fb0", "skyHorizon": "#c8d4dc",
+                                              "skyGround": "#6a6a5a"}},
+    ], [obj("Sun", [{"type": "Light", "fields": {"color": "#fff2dc", "intensity": 1.0, "ambient": "#5a6068"}}],
+            layer=0, rotation=[50, -30, 0])], layer=0)
+
+
 def scene():
-    return {"name": "Game", "objects": [game_manager(), player(), levels(), hud()]}
+    return {"name": "Game", "objects": [game_manager(), player(), levels(), environment(), hud()]}
 
 
 def main():
