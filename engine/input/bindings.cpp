@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/log.hpp"
+#include "engine/scene_io/scene_file.hpp"
 
 namespace engine::input {
 
@@ -302,20 +303,7 @@ std::optional<Bindings> parseBindings(std::string_view text, std::string& error,
   try {
     doc = Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {
-    size_t line = 1, column = 1;
-    const size_t end = std::min(text.size(), e.byte > 0 ? e.byte - 1 : 0);
-    for (size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    // nlohmann's text starts "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
-    if (const size_t colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
-    error = std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+    error = scene_io::syntaxErrorPlace(text, e);
     return std::nullopt;
   }
   try {

@@ -67,26 +67,30 @@ bool readFile(const std::filesystem::path& path, std::string& out, std::string& 
   return true;
 }
 
+std::string syntaxErrorPlace(std::string_view text, const Json::parse_error& e) {
+  // Turn the byte offset into a line and column.
+  size_t line = 1, column = 1;
+  const size_t end = std::min(text.size(), e.byte > 0 ? e.byte - 1 : 0);
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  std::string what = e.what();
+  // nlohmann's text starts "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
+  if (const size_t colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
+  return std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+}
+
 bool parseJson(const std::string& text, const std::string& fileName, Json& out, std::string& error) {
   try {
     out = Json::parse(text);
     return true;
   } catch (const Json::parse_error& e) {
-    // Turn the byte offset into a line and column.
-    size_t line = 1, column = 1;
-    const size_t end = std::min(text.size(), e.byte > 0 ? e.byte - 1 : 0);
-    for (size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    // nlohmann's text starts "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
-    if (const size_t colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
-    error = fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+    error = fileName + ":" + syntaxErrorPlace(text, e);
     return false;
   }
 }

@@ -31,6 +31,9 @@
 
 namespace engine::scene_io {
 
+/// "LINE:COLUMN: what is wrong" for a syntax error `e` met while parsing `text`.
+std::string syntaxErrorPlace(std::string_view text, const Json::parse_error& e);
+
 /// Parses `text` as JSON; on a syntax error sets `error` to "FILE:LINE:COLUMN: ..." and returns false.
 bool parseJson(const std::string& text, const std::string& fileName, Json& out, std::string& error);
 
