@@ -13,6 +13,7 @@
 #include "framework/damage.hpp"
 #include "framework/level_rules.hpp"
 #include "framework/shooter_player.hpp"
+#include "framework/shot_effects.hpp"
 #include "framework/start_order.hpp"
 
 namespace framework {
@@ -120,6 +121,7 @@ void Firearm::shoot() {
     startRoutine(strikeAfter(meleeSwingDelay));
     return;
   }
+  if (auto* effects = gameObject().getComponent<ShotEffects>()) effects->shotFired();
   castPellets();
   if (reloads) {
     --roundsLeft;
@@ -140,6 +142,8 @@ void Firearm::castPellets() {
   hit.attackerPosition = player ? player->transform().position() : origin;
   auto& world = engine::physics::physicsWorld(engine());
   const auto mask = static_cast<uint32_t>(hitLayers);
+  // A melee strike shows nothing; a gun's pellets draw tracers and leave marks.
+  ShotEffects* effects = melee() ? nullptr : gameObject().getComponent<ShotEffects>();
   for (int p = 0; p < std::max(1, pellets); ++p) {
     engine::Vec3 direction = engine::math::rotate(aim, engine::math::kForward);
     if (spreadDegrees > 0.0f) {
@@ -150,6 +154,12 @@ void Firearm::castPellets() {
       direction = engine::math::rotate(aim, local);
     }
     const auto result = world.raycast(origin, direction, range, engine::physics::QueryFilter(mask));
+    if (effects) {
+      if (result && result->object)
+        effects->pelletLanded(result->point, result->normal, result->object.get());
+      else
+        effects->pelletLanded(origin + glm::normalize(direction) * range, engine::Vec3(0.0f), nullptr);
+    }
     if (!result || !result->object) continue;
     engine::GameObject& target = *result->object;
     if (hitForce > 0.0f)

@@ -14,6 +14,7 @@
 #include "framework/player_avatar.hpp"
 #include "framework/player_motor.hpp"
 #include "framework/shooter_player.hpp"
+#include "framework/shot_effects.hpp"
 #include "framework/sights_controller.hpp"
 #include "framework/view_anim_holder.hpp"
 #include "framework/weapon_inventory.hpp"
@@ -33,6 +34,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<MedkitPickup>();
   registry.add<ExplosiveProp>();
   registry.add<ParticleBurst>();
+  registry.add<ShotEffects>();
   // The player's movement and view.
   registry.add<InputState>();
   registry.add<PlayerMotor>();

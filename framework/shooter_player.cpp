@@ -9,6 +9,7 @@
 #include "framework/firearm.hpp"
 #include "framework/input_state.hpp"
 #include "framework/level_rules.hpp"
+#include "framework/player_motor.hpp"
 #include "framework/weapon_inventory.hpp"
 
 namespace framework {
@@ -36,6 +37,12 @@ void ShooterPlayer::takeDamage(const Damage& damage) {
   if (!deathSound.empty())
     if (auto* source = gameObject().getComponent<engine::audio::AudioSource>()) source->playOneShot(deathSound);
   aiming = false;
+  // A dead player stops where he fell: no more movement from the input, no sprint carried on.
+  if (auto* input = gameObject().getComponent<InputState>()) {
+    input->acceptInput = false;
+    input->clear();
+  }
+  if (auto* motor = gameObject().getComponent<PlayerMotor>()) motor->sprinting = false;
   if (LevelRules* rules = levelRules(engine())) rules->reportPlayerDeath();
 }
 

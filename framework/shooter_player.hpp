@@ -37,6 +37,7 @@ class ShooterPlayer : public engine::Component {
   bool dead = false;
 
   /// Takes `damage` while alive; at 0 hit points or below the player dies: the death sound,
+  /// the InputState stops taking input (movement cleared) and the PlayerMotor's sprint ends,
   /// then the level is lost.
   void takeDamage(const Damage& damage);
   /// Scene operation: `amount` hit points of damage with no attacker, not from a blast.

@@ -2,6 +2,7 @@
 
 #include "framework/register.hpp"
 #include "game/ads/register.hpp"
+#include "game/camera/register.hpp"
 #include "game/level/register.hpp"
 #include "game/menu/register.hpp"
 
@@ -10,6 +11,7 @@ namespace game {
 void registerComponents(engine::ComponentRegistry& registry) {
   framework::registerComponents(registry);
   ads::registerComponents(registry);
+  camera::registerComponents(registry);
   level::registerComponents(registry);
   menu::registerComponents(registry);
 }

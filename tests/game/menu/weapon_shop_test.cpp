@@ -243,7 +243,9 @@ TEST_P(WeaponShopTest, ABalanceOfExactlyThePriceBuysTheWeaponAndOnePointLessBuys
       EXPECT_EQ(s.pressable(s.slotOf(k)), c.bought);
       EXPECT_EQ(s.locksShown(), c.bought ? "----" : lockOnly(k));
       for (int other = 0; other < 4; ++other) {
-        if (other != k) EXPECT_FALSE(local.settings().hasKey(kWeaponKeys[other]));
+        if (other != k) {
+          EXPECT_FALSE(local.settings().hasKey(kWeaponKeys[other]));
+        }
       }
     }
   }

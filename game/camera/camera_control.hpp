@@ -1,0 +1,205 @@
+#pragma once
+// CameraControl: the player's camera rig, on the main camera's own object. The camera's parent
+// is the look pivot (LookController, ViewAnimHolder); the player object (playerObj) carries the
+// ShooterPlayer, PlayerMotor, SightsController, InputState and, where the level recentres the
+// world, an OriginShifter; the ShooterPlayer's weapon rig carries the WeaponInventory and the
+// WeaponSway. The rig gives a first-person view at the player's eye point and a third-person
+// view behind and above the player. NPC agents and mission scripts find the player through the
+// main camera's CameraControl (playerObj, weaponObj); the framework reads the view mode and the
+// zoom, and writes the avatar, the scripted-move time and the underwater flag.
+//
+// Placements are kept as references to the objects that own them: a scene object's placement
+// lives and dies with it, and a Ref reads empty once the object is gone.
+
+#include "engine/anim/animator.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/physics/query.hpp"
+#include "framework/firearm.hpp"
+#include "framework/input_state.hpp"
+#include "framework/look_controller.hpp"
+#include "framework/origin_shifter.hpp"
+#include "framework/player_avatar.hpp"
+#include "framework/player_motor.hpp"
+#include "framework/shooter_player.hpp"
+#include "framework/sights_controller.hpp"
+#include "framework/view_anim_holder.hpp"
+#include "framework/weapon_inventory.hpp"
+#include "framework/weapon_sway.hpp"
+
+namespace game::camera {
+
+class CameraControl : public engine::Component {
+  TALON_COMPONENT(CameraControl, engine::Component)
+ public:
+  /// Gathers the rig's framework components from the player object, the look pivot (this
+  /// object's parent) and the weapon rig, and resets the third-person distances. A missing
+  /// required piece is logged and its reference left empty.
+  void start() override;
+
+  /// The remainder of `angle` / 360 with the sign of `angle` (so −360 < r < 360), clamped to
+  /// [min, max]; degrees in and out. The remainder is clamped as it is, not wrapped into a
+  /// symmetric range: 350 with limits −25/85 gives 85, not −10. Expects min <= max.
+  static float ClampAngle(float angle, float min, float max);
+
+  /// True once the set-up has found every required component of the rig (the OriginShifter,
+  /// the avatar and the camera's state machine are optional).
+  bool rigComplete() const { return rigComplete_; }
+
+  /// The camera object's placement (this object) and the player object's, as gathered at
+  /// set-up; empty before it or once the object is gone.
+  engine::Ref<engine::GameObject> myTransform;
+  engine::Ref<engine::GameObject> playerObjTransform;
+
+  // --- Scene settings and state, in the rig's declared order ---------------------------------
+  /// Not read by the rig; kept so scenes that set it still load.
+  engine::Ref<engine::GameObject> gun;
+  /// The player object (required).
+  engine::Ref<engine::GameObject> playerObj;
+  /// The weapon rig; replaced at set-up by the ShooterPlayer's weapon object.
+  engine::Ref<engine::GameObject> weaponObj;
+  engine::Ref<framework::PlayerMotor> FPSWalkerComponent;
+  engine::Ref<framework::SightsController> SightsComponent;
+  engine::Ref<framework::LookController> MouseLookComponent;
+  /// Empty when the player object has no OriginShifter.
+  engine::Ref<framework::OriginShifter> OriginShifterComponent;
+  engine::Ref<framework::ShooterPlayer> ShooterPlayerComponent;
+  engine::Ref<framework::InputState> InputComponent;
+  engine::Ref<framework::WeaponSway> WeaponSwayComponent;
+  engine::Ref<framework::ViewAnimHolder> ViewAnimComponent;
+  /// Never assigned; kept for the rig's layout.
+  engine::Ref<engine::Component> AnimationComponent;
+  /// The camera object's animation state machine; empty when it has none.
+  engine::Ref<engine::anim::Animator> AnimStateComponent;
+  engine::Ref<framework::WeaponInventory> WeaponInventoryComponent;
+  /// The inventory's current weapon, refreshed every frame.
+  engine::Ref<framework::Firearm> CurrentFirearmComponent;
+  /// Written by the PlayerAvatar when it starts; may stay empty.
+  engine::Ref<engine::GameObject> PlayerAvatarObj;
+  engine::Ref<framework::PlayerAvatar> PlayerAvatarComponent;
+  /// Written by the PlayerAvatar; while true the idle free orbit is not entered.
+  bool constantLooking = false;
+  /// This frame's view-angle push from the camera animation (pitch, yaw, roll), degrees.
+  engine::Vec3 CameraAnglesAnim{0.0f, 0.0f, 0.0f};
+  /// Not read by the rig.
+  engine::Vec3 bobAngles{0.0f, 0.0f, 0.0f};
+  /// The camera's last composed local rotation in first person.
+  engine::Quat tempCamAngles{1.0f, 0.0f, 0.0f, 0.0f};  // identity (w first)
+  /// Scale of this frame's view-angle pushes: 75 × frame step, within [0, 1].
+  float deltaAmt = 0.0f;
+  /// Rate at which the camera's local rotation returns to level in first person.
+  float returnSpeedAmt = 4.0f;
+  /// Landing dip: a touchdown registered, its time (game seconds), the dip's length (seconds)
+  /// and speed (units per second), its current value and its value scaled for the weapon.
+  bool landState = false;
+  float landStartTime = 0.0f;
+  float landTime = 0.35f;
+  float landAmt = 1.0f;
+  float landValue = 0.0f;
+  float gunDown = 0.0f;
+  /// Not read by the rig.
+  float dampOriginX = 0.0f;
+  float dampOriginY = 0.0f;
+  /// The camera-toggle input is honoured.
+  bool allowThirdPerson = true;
+  /// A tap in third person may switch back to first person.
+  bool allowFirstPerson = true;
+  /// The view mode: true is third person (a scene may start the level in it).
+  bool thirdPersonActive = false;
+  /// Velocity state of the follow-point smoothing (units per second).
+  engine::Vec3 dampVel{0.0f, 0.0f, 0.0f};
+  /// Follow smoothing time (seconds) while the player object has its normal parent.
+  float camSmoothSpeed = 0.075f;
+  /// Current follow smoothing time (seconds).
+  float lerpSpeedAmt = 0.0f;
+  /// The main camera's object (its placement), taken at set-up; empty without a main camera.
+  engine::Ref<engine::GameObject> mainCameraTransform;
+  /// Time of the last scripted move of the player (game seconds); written by the framework.
+  float movingTime = 0.0f;
+  /// This frame's follow target.
+  engine::Vec3 targetPos{1.0f, 1.0f, 1.0f};
+  /// Origin of this frame's third-person clearance cast.
+  engine::Vec3 targetPos2{0.0f, 0.0f, 0.0f};
+  /// This frame's eye point.
+  engine::Vec3 camPos{0.0f, 0.0f, 0.0f};
+  /// The follow point: the smoothed point that trails the player.
+  engine::Vec3 tempLerpPos{1.0f, 1.0f, 1.0f};
+  /// This frame's strafe-roll and look-roll factors.
+  float rollAmt = 0.0f;
+  float lookRollAmt = 0.0f;
+  /// Not read by the rig.
+  float horizontalRotateSpeed = 5.0f;
+  float verticalRotateSpeed = 5.0f;
+  /// Third-person framing: x sideways shift, y height above the eye point (units).
+  engine::Vec2 offset{0.0f, 0.0f};
+  /// Current framing, eased toward `offset` (or the switch-back framing).
+  engine::Vec2 offsetAmt{0.0f, 0.0f};
+  /// Smallest third-person distance (also the distance while aiming) and the largest.
+  float minZoom = 1.45f;
+  float maxZoom = 10.0f;
+  /// Third-person pitch (positive looks up) and yaw, degrees; pitch kept in its limits.
+  float vertical = 0.0f;
+  float horizontal = 0.0f;
+  float verticalMin = -25.0f;
+  float verticalMax = 85.0f;
+  /// The camera has been aligned to the look pivot for pivot follow.
+  bool angleState = false;
+  /// The third-person set-up is in force (entered and not yet left).
+  bool tpState = false;
+  /// Time of the last camera-toggle press (game seconds).
+  float tpPressTime = 0.0f;
+  /// The last camera-toggle press has been dealt with.
+  bool tpPressState = true;
+  /// The camera-toggle button is held for a free orbit.
+  bool rotating = false;
+  /// Free orbit is in force without the player moving.
+  bool idleRotating = false;
+  /// The player moved during a held orbit: the look yaw is taken from the pivot when it ends.
+  bool rotated = false;
+  /// Target third-person distance (units); reset to 0 at set-up.
+  float zoomDistance = 0.0f;
+  /// Distance restored when aiming ends.
+  float previousZoomDist = 0.0f;
+  /// The aiming distance is in force.
+  bool zoomState = false;
+  /// Radius of the clearance sphere cast (units), and what is added to its result.
+  float sphereSizeTpCol = 0.3f;
+  float rayTestPadding = -0.5f;
+  /// Third-person distance eased toward zoomDistance.
+  float smoothedDistance = 0.0f;
+  /// This frame's clearance adjustment (0 or negative with the defaults).
+  float targetDistance = 0.0f;
+  /// Smoothed clearance adjustment added to smoothedDistance; reset to 0 at set-up.
+  float currentDistance = 0.0f;
+  /// Last clearance hit; not read by the rig.
+  engine::physics::RaycastHit hit;
+  /// From the eye point toward the third-person camera, not normalised.
+  engine::Vec3 direction{0.0f, 0.0f, 0.0f};
+  /// Smoothed third-person orientation.
+  engine::Quat camRotation{1.0f, 0.0f, 0.0f, 0.0f};  // identity (w first)
+  /// The animated switch from third to first person is running.
+  bool tpSwitching = false;
+  /// Third person is suspended while aiming with a weapon that aims in first person.
+  bool tpScopeState = false;
+  /// Height the framing settles to during the switch back (units).
+  float fpZoomHeadHeight = 1.27f;
+  /// Distance at which third person starts and ends (units).
+  float tpModeSwitchZoomDist = 0.65f;
+  /// Velocity states of the currentDistance and eye-height smoothing.
+  float distanceVelocity = 0.0f;
+  float dampVelocity = 0.0f;
+  /// Smoothed eye-height offset.
+  float dampOrg = 0.0f;
+  /// Stance height offset for third person, and its smoothed value.
+  float stancePos = 0.0f;
+  float stancePosAmt = 0.0f;
+  /// Set by the framework's water volume while the view is below the water surface.
+  bool viewUnderwater = false;
+  /// Physics layers (one bit each) that block the third-person camera; 0 lets nothing block.
+  int clipMask = 0;
+
+ private:
+  bool rigComplete_ = false;
+};
+
+}  // namespace game::camera
