@@ -6,6 +6,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
+#include "game/level/stored_keys.hpp"
 #include "framework/firearm.hpp"
 #include "framework/look_controller.hpp"
 #include "framework/start_order.hpp"
@@ -69,7 +70,7 @@ T* GameManager::levelEntry(std::vector<T>& table, const char* name) const {
 
 void GameManager::awake() {
   instance = this;
-  const int stored = engine().settings().getInt("Level", 0);
+  const int stored = engine().settings().getInt(keys::kLevel, 0);
   if (stored >= 1 && stored <= kLevelCount) {
     LevelNumber = stored;
   } else {
@@ -164,7 +165,7 @@ void GameManager::CountEnemies() {
     }
   }
   auto& settings = engine().settings();
-  settings.setInt("AchievementKill", settings.getInt("AchievementKill", 0) + 1);
+  settings.setInt(keys::kAchievementKill, settings.getInt(keys::kAchievementKill, 0) + 1);
 }
 
 void GameManager::CountEnemiesForSurvival() {
@@ -184,7 +185,7 @@ void GameManager::addScore(int levelPoints, int balancePoints) {
   currentScore_ += levelPoints;
   if (ScoresText) ScoresText->text = std::to_string(currentScore_);
   auto& settings = engine().settings();
-  settings.setInt("HighScore", settings.getInt("HighScore", 0) + balancePoints);
+  settings.setInt(keys::kHighScore, settings.getInt(keys::kHighScore, 0) + balancePoints);
 }
 
 void GameManager::ScoreAddForBody() { addScore(10, 20); }

@@ -4,6 +4,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
+#include "game/level/stored_keys.hpp"
 #include "game/ads/ads_manager.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/menu/canvas_main_menu.hpp"
@@ -144,9 +145,9 @@ void UIManager::Game_Paused() {
 
 void UIManager::unlockIfFrontier() {
   auto& settings = engine().settings();
-  const int unlocked = settings.getInt("Unlock", 0);
+  const int unlocked = settings.getInt(keys::kUnlock, 0);
   if (levelNumber() - 1 < unlocked) return;
-  settings.setInt("Unlock", unlocked + 1);
+  settings.setInt(keys::kUnlock, unlocked + 1);
   if (GameManager* manager = level()) manager->ScoreAddForLevel();
 }
 
@@ -210,7 +211,7 @@ void UIManager::PanelButtons(std::string Name) {
   }
   if (Name == "Next") {
     leaveLevel();
-    engine().settings().setInt("Level", levelNumber() + 1);
+    engine().settings().setInt(keys::kLevel, levelNumber() + 1);
     CanvasMainMenu::Mainpanel = true;
     engine().loadSceneAsync(0);
   }

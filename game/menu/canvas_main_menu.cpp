@@ -7,7 +7,7 @@
 #include "engine/core/type_builder.hpp"
 #include "engine/ui/image.hpp"
 #include "game/ads/ads_manager.hpp"
-#include "game/menu/menu_keys.hpp"
+#include "game/level/stored_keys.hpp"
 #include "game/menu/platform_screen.hpp"
 
 namespace game::menu {

@@ -7,7 +7,7 @@
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
 #include "game/menu/canvas_main_menu.hpp"
-#include "game/menu/menu_keys.hpp"
+#include "game/level/stored_keys.hpp"
 
 namespace game::menu {
 

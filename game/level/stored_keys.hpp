@@ -1,8 +1,9 @@
 #pragma once
-// The stored settings keys the menu and the shops read and write. The game scene reads "Level"
-// and "Weapon" and writes the others as the player progresses.
+// The stored settings keys of the player's progress, shared by the menu, the shops and the game
+// scene. The menu writes "Level" and "Weapon"; the game scene reads them and writes the others
+// as the player progresses.
 
-namespace game::menu::keys {
+namespace game::keys {
 
 /// int: the level to play, 1 to 50 for missions, 51 for survival.
 inline constexpr const char* kLevel = "Level";
@@ -17,7 +18,9 @@ inline constexpr const char* kBuyAK47 = "BuyAK47";
 inline constexpr const char* kBuyM16 = "BuyM16";
 inline constexpr const char* kBuySniper = "BuySniper";
 inline constexpr const char* kBuyMiniGun = "BuyMiniGun";
+/// int: lifetime count of mission kills; shown nowhere.
+inline constexpr const char* kAchievementKill = "AchievementKill";
 /// The value a purchase stores under an ownership key.
 inline constexpr const char* kBought = "Bought";
 
-}  // namespace game::menu::keys
+}  // namespace game::keys
