@@ -30,6 +30,9 @@ import math
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_parts import call, rect, stretch, text  # noqa: E402
+
 MISSIONS = 50
 SURVIVAL_LEVEL = 51
 LEVELS = SURVIVAL_LEVEL
@@ -97,31 +100,9 @@ def table(fn, survival_value):
 
 # --- Scene building helpers ------------------------------------------------------------------
 
-def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):
-    return {"type": "RectTransform", "fields": {
-        "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor), "pivot": list(pivot),
-        "anchoredPosition": list(pos), "sizeDelta": list(size)}}
-
-
-def stretch(inset=0):
-    return rect(pos=(0, 0), size=(-2 * inset, -2 * inset), anchor=(0, 0), anchor_max=(1, 1))
-
 
 def image(color="#ffffff", raycast=True):
     return {"type": "Image", "fields": {"color": color, "raycastTarget": raycast}}
-
-
-def text(value, size=28, color=INK, align=(0.5, 0.5)):
-    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": list(align)}}
-
-
-def call(target, op, arg=None, component=None):
-    c = {"target": target, "op": op}
-    if component:
-        c["component"] = component
-    if arg is not None:
-        c["arg"] = arg
-    return c
 
 
 def button(calls):

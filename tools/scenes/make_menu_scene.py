@@ -28,6 +28,9 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_parts import call, rect, stretch, text  # noqa: E402
+
 LEVELS = 50
 SURVIVAL_LEVEL = 51
 UI_LAYER = 5
@@ -54,34 +57,12 @@ DIMMER = "#000000b8"
 
 # --- Scene building helpers ----------------------------------------------------------------
 
-def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):
-    return {"type": "RectTransform", "fields": {
-        "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor), "pivot": list(pivot),
-        "anchoredPosition": list(pos), "sizeDelta": list(size)}}
-
-
-def stretch(inset=0):
-    return rect(pos=(0, 0), size=(-2 * inset, -2 * inset), anchor=(0, 0), anchor_max=(1, 1))
-
 
 def image(color="#ffffff", sprite="", raycast=True):
     fields = {"color": color, "raycastTarget": raycast}
     if sprite:
         fields["sprite"] = sprite
     return {"type": "Image", "fields": fields}
-
-
-def text(value, size=28, color=INK, align=(0.5, 0.5)):
-    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": list(align)}}
-
-
-def call(target, op, arg=None, component=None):
-    c = {"target": target, "op": op}
-    if component:
-        c["component"] = component
-    if arg is not None:
-        c["arg"] = arg
-    return c
 
 
 def button(calls, interactable=True):
