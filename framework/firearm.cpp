@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/type_builder.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "framework/damage.hpp"
@@ -43,6 +44,7 @@ TALON_DEFINE_COMPONENT(Firearm) {
   b.field("firstPersonAiming", &Firearm::firstPersonAiming);
   b.field("aimOrigin", &Firearm::aimOrigin);
   b.field("shotTime", &Firearm::shotTime);
+  b.field("releaseTime", &Firearm::releaseTime);
   b.op("Fire", &Firearm::Fire);
   b.op("Reload", &Firearm::Reload);
 }
@@ -141,7 +143,10 @@ void Firearm::castPellets() {
   ShooterPlayer* player = gameObject().getComponentInParent<ShooterPlayer>();
   hit.attackerPosition = player ? player->transform().position() : origin;
   auto& world = engine::physics::physicsWorld(engine());
-  const auto mask = static_cast<uint32_t>(hitLayers);
+  // The shooter never hits his own body (or what it ignores, such as the head): from a camera
+  // behind him, in third person, every ray would otherwise pass through it.
+  const auto* body = player ? player->gameObject().getComponent<engine::physics::Collider>() : nullptr;
+  const auto filter = engine::physics::QueryFilter(static_cast<uint32_t>(hitLayers)).forCollider(body);
   // A melee strike shows nothing; a gun's pellets draw tracers and leave marks.
   ShotEffects* effects = melee() ? nullptr : gameObject().getComponent<ShotEffects>();
   for (int p = 0; p < std::max(1, pellets); ++p) {
@@ -153,7 +158,7 @@ void Firearm::castPellets() {
       const engine::Vec3 local{std::cos(angle) * radius, std::sin(angle) * radius, 1.0f};
       direction = engine::math::rotate(aim, local);
     }
-    const auto result = world.raycast(origin, direction, range, engine::physics::QueryFilter(mask));
+    const auto result = world.raycast(origin, direction, range, filter);
     if (effects) {
       if (result && result->object)
         effects->pelletLanded(result->point, result->normal, result->object.get());

@@ -98,6 +98,9 @@ class Firearm : public engine::Component {
   float shotTime = -1.0e9f;
   /// Game time (seconds) from which the weapon may fire after being drawn.
   float readyAt = 0.0f;
+  /// Game time (seconds) at which the player last let go of the trigger; far in the past before
+  /// the first release. The third-person camera keeps following the aim just after a shot.
+  float releaseTime = -1.0e9f;
 
   void awake() override;
   void onEnable() override;

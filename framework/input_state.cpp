@@ -14,7 +14,7 @@ TALON_DEFINE_COMPONENT(InputState) {
 }
 
 void InputState::clear() {
-  moveX = moveY = lookX = lookY = 0.0f;
+  moveX = moveY = lookX = lookY = scroll = 0.0f;
   fireHeld = firePressed = aimHeld = reloadPressed = jumpPressed = jumpHeld = false;
   crouchPressed = pronePressed = sprintHeld = leanLeftHeld = leanRightHeld = usePressed = false;
   cameraTogglePressed = cameraToggleHeld = nextWeaponPressed = grenadeHeld = meleePressed = false;
@@ -31,6 +31,7 @@ void InputState::update() {
   moveY = std::clamp(in->axis("Vertical"), -1.0f, 1.0f);
   lookX = in->axis("Mouse X");
   lookY = in->axis("Mouse Y");
+  scroll = in->axis("Mouse Scroll Wheel");
   fireHeld = in->button("Fire");
   firePressed = in->buttonDown("Fire");
   aimHeld = in->button("Aim");

@@ -24,6 +24,8 @@ class InputState : public engine::Component {
   /// "Mouse X" and "Mouse Y": this frame's look movement (device units, right and up positive).
   float lookX = 0.0f;
   float lookY = 0.0f;
+  /// "Mouse Scroll Wheel": this frame's scroll (positive away from the player).
+  float scroll = 0.0f;
 
   bool fireHeld = false;          // "Fire"
   bool firePressed = false;       // "Fire" went down this frame

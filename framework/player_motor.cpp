@@ -156,7 +156,10 @@ void PlayerMotor::update() {
   const float dt = time().deltaTime();
   if (dt <= 0.0f) return;
   const InputState* in = input.get();
-  if (const LookController* l = look.get()) transform().setRotation(engine::math::euler(0.0f, l->horizontalAngle, 0.0f));
+  // The body faces the look yaw, except while the camera orbits on its own: then the player
+  // keeps facing (and walking) where he was, and the camera comes back behind him afterwards.
+  if (const LookController* l = look.get(); l && !l->idleOrbit)
+    transform().setRotation(engine::math::euler(0.0f, l->horizontalAngle, 0.0f));
 
   bool jump = false;
   engine::Vec3 wish(0.0f);

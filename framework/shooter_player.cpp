@@ -25,6 +25,7 @@ TALON_DEFINE_COMPONENT(ShooterPlayer) {
   b.field("useLayers", &ShooterPlayer::useLayers);
   b.field("deathSound", &ShooterPlayer::deathSound);
   b.field("dead", &ShooterPlayer::dead);
+  b.field("removeFromParent", &ShooterPlayer::removeFromParent);
   b.op("ApplyDamage", &ShooterPlayer::ApplyDamage);
   b.op("Use", &ShooterPlayer::Use);
 }
@@ -66,6 +67,10 @@ engine::GameObject* ShooterPlayer::findAimedObject() {
   return hit ? hit->object.get() : nullptr;
 }
 
+void ShooterPlayer::start() {
+  if (removeFromParent) transform().setParent(nullptr, true);
+}
+
 void ShooterPlayer::update() {
   aimedObject = findAimedObject();
   // The player's own commands from this frame's input: the trigger, reload, weapon switch, use.
@@ -78,7 +83,9 @@ void ShooterPlayer::update() {
     if (input->reloadPressed) gun->Reload();
     // Held every frame: a semi-automatic gun fires once per pull, an automatic one at its rate.
     if (input->fireHeld) gun->Fire();
+    if (triggerHeld_ && !input->fireHeld) gun->releaseTime = time().time();
   }
+  triggerHeld_ = input->fireHeld;
   if (input->usePressed) Use();
 }
 

@@ -35,6 +35,10 @@ class ShooterPlayer : public engine::Component {
   std::string deathSound;
   /// Set once the player is dead.
   bool dead = false;
+  /// When true the player object is taken out of its parent at set-up (world pose kept) and
+  /// normally has none; when false its normal parent is the PlayerMotor's main object. The camera
+  /// rig follows the player closely only while the player has its normal parent.
+  bool removeFromParent = false;
 
   /// Takes `damage` while alive; at 0 hit points or below the player dies: the death sound,
   /// the InputState stops taking input (movement cleared) and the PlayerMotor's sprint ends,
@@ -56,7 +60,11 @@ class ShooterPlayer : public engine::Component {
   WeaponInventory* inventory() const;
   Firearm* firearm() const;
 
+  void start() override;
   void update() override;
+
+ private:
+  bool triggerHeld_ = false;
 };
 
 }  // namespace framework

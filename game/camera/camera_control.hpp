@@ -29,6 +29,10 @@
 
 namespace game::camera {
 
+/// The rig runs after the player's own per-frame steps (input, look, motor, weapons), so that it
+/// places the view where the player stands this frame.
+inline constexpr int kCameraRigOrder = 100;
+
 class CameraControl : public engine::Component {
   TALON_COMPONENT(CameraControl, engine::Component)
  public:
@@ -36,6 +40,17 @@ class CameraControl : public engine::Component {
   /// object's parent) and the weapon rig, and resets the third-person distances. A missing
   /// required piece is logged and its reference left empty.
   void start() override;
+  /// The view of this frame: the view mode from the camera toggle and aiming, the follow point,
+  /// the eye point, then the first- or third-person view; every frame ends with the landing dip.
+  /// While the game is paused (or a frame has no time) the camera keeps its pose.
+  void update() override;
+
+  /// How much nearer the third-person camera must stand (units, 0 or negative) so that scenery
+  /// does not come between it and the player: a sphere of radius sphereSizeTpCol cast from
+  /// `target` along `direction` (normalised here) up to zoomDistance against clipMask. A clear
+  /// way, or a first hit on an object tagged "Usable" or "NoHitMark", gives 0; otherwise the hit
+  /// distance − zoomDistance + rayTestPadding.
+  float AdjustLineOfSight(engine::Vec3 target, engine::Vec3 direction);
 
   /// The remainder of `angle` / 360 with the sign of `angle` (so −360 < r < 360), clamped to
   /// [min, max]; degrees in and out. The remainder is clamped as it is, not wrapped into a
@@ -199,7 +214,19 @@ class CameraControl : public engine::Component {
   int clipMask = 0;
 
  private:
+  /// True while every required rig piece still exists (they go with their objects).
+  bool rigAlive() const;
+  void firstPersonFrame(float now, float step);
+  void enterThirdPerson(float now);
+  void thirdPersonFrame(float now, float step, float smoothed, float timeScale);
+  void switchBackStep(float now, float step, float smoothed);
+  void clearanceAndZoomStep(float now, float step, float smoothed);
+  void placeThirdPerson(float now);
+  void leaveThirdPerson(float now);
+  void landingDip(float now, float step);
+
   bool rigComplete_ = false;
+  bool reportedLost_ = false;
 };
 
 }  // namespace game::camera
