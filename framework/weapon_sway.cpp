@@ -38,6 +38,10 @@ void WeaponSway::update() {
 }
 
 void WeaponSway::onDisable() {
+  // The sway is dropped with the pose: switched back on, the weapon starts from rest instead of
+  // snapping to the sway it had when it went off.
+  sideOffset = 0.0f;
+  raiseOffset = 0.0f;
   if (started_) transform().setLocalRotation(restRotation_);
 }
 

@@ -26,7 +26,8 @@ class WeaponSway : public engine::Component {
 
   void start() override;
   void update() override;
-  /// Puts the weapon back to its rest rotation when the sway is switched off.
+  /// Puts the weapon back to its rest rotation and clears the sway when the sway is switched
+  /// off, so that it starts from rest when switched on again.
   void onDisable() override;
 
  private:
