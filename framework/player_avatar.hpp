@@ -1,7 +1,8 @@
 #pragma once
 // PlayerAvatar: the player's own body, seen only in third person. Optional. It shows its body
-// object while the LookController is in third person and hides it in first person; the camera
-// rig reads `instance` and writes the time of each switch back to first person.
+// object while the LookController is in third person and hides it in first person, and hides the
+// first-person weapon models while the body is shown; the camera rig reads `instance` (and
+// constantLooking) and writes the time of each switch back to first person.
 
 #include "engine/core/component.hpp"
 #include "framework/look_controller.hpp"
@@ -18,6 +19,10 @@ class PlayerAvatar : public engine::Component {
   engine::Ref<engine::GameObject> body;
   /// The look controller whose third-person flag decides; LookController::instance when empty.
   engine::Ref<LookController> look;
+  /// The first-person view models (the held weapons): their meshes are hidden while the body is
+  /// shown, since from a camera behind the player they would float in front of the lens. The
+  /// weapons themselves stay active and keep firing. Optional.
+  engine::Ref<engine::GameObject> viewModels;
   /// While true the camera keeps looking where the player aims (no idle free orbit).
   bool constantLooking = false;
   /// Game time at which the view last switched from third back to first person; written by
@@ -26,6 +31,11 @@ class PlayerAvatar : public engine::Component {
 
   void start() override;
   void lateUpdate() override;
+
+ private:
+  void show(bool thirdPerson);
+  bool shown_ = false;
+  bool applied_ = false;
 };
 
 }  // namespace framework

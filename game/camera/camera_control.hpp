@@ -6,7 +6,8 @@
 // WeaponSway. The rig gives a first-person view at the player's eye point and a third-person
 // view behind and above the player. NPC agents and mission scripts find the player through the
 // main camera's CameraControl (playerObj, weaponObj); the framework reads the view mode and the
-// zoom, and writes the avatar, the scripted-move time and the underwater flag.
+// zoom, and writes the scripted-move time and the underwater flag; the rig takes the optional
+// avatar itself (the framework does not know the game's camera).
 //
 // Placements are kept as references to the objects that own them: a scene object's placement
 // lives and dies with it, and a Ref reads empty once the object is gone.
@@ -89,10 +90,12 @@ class CameraControl : public engine::Component {
   engine::Ref<framework::WeaponInventory> WeaponInventoryComponent;
   /// The inventory's current weapon, refreshed every frame.
   engine::Ref<framework::Firearm> CurrentFirearmComponent;
-  /// Written by the PlayerAvatar when it starts; may stay empty.
+  /// The player's third-person body (PlayerAvatar::instance, which registers itself before the
+  /// rig's set-up) and its object; both stay empty in a level without one.
   engine::Ref<engine::GameObject> PlayerAvatarObj;
   engine::Ref<framework::PlayerAvatar> PlayerAvatarComponent;
-  /// Written by the PlayerAvatar; while true the idle free orbit is not entered.
+  /// While true the idle free orbit is not entered; copied from the avatar every frame when
+  /// there is one.
   bool constantLooking = false;
   /// This frame's view-angle push from the camera animation (pitch, yaw, roll), degrees.
   engine::Vec3 CameraAnglesAnim{0.0f, 0.0f, 0.0f};

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/components.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "engine/render/components.hpp"
 #include "framework/player_avatar.hpp"
 #include "framework/view_anim_holder.hpp"
 #include "framework/weapon_sway.hpp"
@@ -318,6 +321,25 @@ TEST(PlayerAvatar, ShowsTheBodyExactlyWhileTheViewIsInThirdPerson) {
         EXPECT_TRUE(w.firstChild->activeSelf());
       }
     }
+  }
+}
+
+TEST(PlayerAvatar, HidesTheHeldWeaponModelsWhileTheBodyIsShownButKeepsTheWeaponsActive) {
+  AvatarWorld w;
+  engine::GameObject& weapons = w.scene.createObject("Weapons");
+  engine::GameObject& held = w.scene.createObject("Rifle", &weapons.transform());
+  engine::GameObject& stowed = w.scene.createObject("Pistol", &weapons.transform());
+  auto& heldMesh = held.addComponent<engine::render::MeshRenderer>();
+  auto& stowedMesh = stowed.addComponent<engine::render::MeshRenderer>();
+  stowed.setActive(false);
+  w.avatar->viewModels = &weapons;
+
+  for (bool third : {false, true, true, false}) {
+    w.look->thirdPerson = third;
+    w.frames(1);
+    EXPECT_EQ(heldMesh.enabled(), !third) << (third ? "third" : "first") << " person";
+    EXPECT_EQ(stowedMesh.enabled(), !third) << "a weapon drawn later shows the same";
+    EXPECT_TRUE(held.activeSelf());
   }
 }
 
