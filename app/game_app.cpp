@@ -15,6 +15,7 @@
 #include "engine/anim/register.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/register.hpp"
+#include "engine/fx/register.hpp"
 #include "engine/nav/nav_world.hpp"
 #include "engine/nav/register.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 void registerComponents(engine::ComponentRegistry& registry) {
   engine::ui::registerComponents(registry);
   engine::anim::registerComponents(registry);
+  engine::fx::registerComponents(registry);
   engine::audio::registerComponents(registry);
   engine::physics::registerComponents(registry);
   engine::nav::registerComponents(registry);

@@ -74,9 +74,10 @@ void DebugPanel::draw(Engine& engine, const FrameStats& stats, Vec2 size, bool& 
   if (ImGui::Begin("Talon debug (F1)")) {
     const double fps = stats.frameMs > 0.0 ? 1000.0 / stats.frameMs : 0.0;
     ImGui::Text("frame %.2f ms (%.0f fps), render %.2f ms", stats.frameMs, fps, stats.renderMs);
-    ImGui::Text("draw calls %d (scene %d, UI %d, overlay %d)", stats.drawCalls, stats.sceneDrawCalls,
-                stats.uiDrawCalls, stats.overlayDrawCalls);
-    ImGui::Text("triangles %d, meshes %d, UI items %d", stats.triangles, stats.meshesDrawn, stats.uiItems);
+    ImGui::Text("draw calls %d (scene %d, particles %d, UI %d, overlay %d)", stats.drawCalls, stats.sceneDrawCalls,
+                stats.particleDrawCalls, stats.uiDrawCalls, stats.overlayDrawCalls);
+    ImGui::Text("triangles %d, meshes %d, particles %d, UI items %d", stats.triangles, stats.meshesDrawn,
+                stats.particlesDrawn, stats.uiItems);
     ImGui::Text("time %.2f s, scale %.2f, frame %lld", engine.time().time(), engine.time().timeScale(),
                 static_cast<long long>(engine.time().frameCount()));
     ImGui::Checkbox("Debug overlay (F3)", &overlay);

@@ -6,6 +6,7 @@
 
 #include "engine/render/debug_panel.hpp"
 #include "engine/render/overlay_pass.hpp"
+#include "engine/render/particle_pass.hpp"
 #include "engine/render/scene_pass.hpp"
 #include "engine/render/textures.hpp"
 #include "engine/render/ui_pass.hpp"
@@ -27,6 +28,7 @@ struct Renderer::Passes {
       : textures(options.contentRoot), scene(textures), ui(textures, options.fontFile), panel(window) {}
   TextureCache textures;
   ScenePass scene;
+  ParticlePass particles;
   OverlayPass overlay;
   UiPass ui;
   DebugPanel panel;
@@ -49,6 +51,7 @@ void Renderer::render(Engine& engine) {
 
   const Camera* camera = Camera::main(engine);
   passes_->scene.draw(engine, camera, size, stats);
+  if (camera) passes_->particles.draw(engine, *camera, size, stats);
   if (overlay_) {
     collectGizmos(engine, gizmos_);
     if (camera) passes_->overlay.draw(gizmos_, passes_->scene.viewProjection(), size, stats);

@@ -3,7 +3,8 @@
 // fog; the debug overlay (F3) and the debug panel (F1); the UI on top; frame capture.
 //
 // Per frame, mesh renderers are grouped by shape and texture (and see-through or not) and each
-// group is one instanced draw, so a level of a few hundred objects takes a few draw calls.
+// group is one instanced draw, so a level of a few hundred objects takes a few draw calls. The
+// live particles of every emitter follow in one more instanced draw, blended over the meshes.
 
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,9 @@ struct FrameStats {
   /// renderers they drew.
   int sceneDrawCalls = 0;
   int meshesDrawn = 0;
+  /// Particles: draw calls (one for all of them, none when none is alive) and particles drawn.
+  int particleDrawCalls = 0;
+  int particlesDrawn = 0;
   /// UI: draw calls (one per run of items sharing a texture) and the images and texts drawn.
   int uiDrawCalls = 0;
   int uiItems = 0;

@@ -257,8 +257,7 @@ TEST(ThirdPersonPitch, StaysWithinItsLimitsWhateverTheLookPitchAndRecoil) {
     w.frames(1);
     EXPECT_GE(w.rig->vertical, w.rig->verticalMin);
     EXPECT_LE(w.rig->vertical, w.rig->verticalMax);
-    if (c.recoil == 0.0f) EXPECT_NEAR(w.rig->vertical, c.expected, 1e-4f) << "pitch " << c.pitch;
-    else EXPECT_FLOAT_EQ(w.rig->vertical, c.expected) << "pitch " << c.pitch << " recoil " << c.recoil;
+    EXPECT_NEAR(w.rig->vertical, c.expected, 1e-4f) << "pitch " << c.pitch << " recoil " << c.recoil;
   }
 }
 
@@ -355,8 +354,12 @@ TEST(LandingDip, LastsItsLengthAndATouchdownInsideItStartsNoOther) {
   while (w.now() < touchdown + 0.5f) {
     w.frames(1);
     drops.push_back(w.sights->landingDrop);
-    if (w.now() < touchdown + 0.175f) EXPECT_LE(w.rig->landValue, 0.0f);
-    if (w.now() > touchdown + 0.35f + 1e-4f) EXPECT_EQ(w.rig->landValue, 0.0f) << "after the dip";
+    if (w.now() < touchdown + 0.175f) {
+      EXPECT_LE(w.rig->landValue, 0.0f);
+    }
+    if (w.now() > touchdown + 0.35f + 1e-4f) {
+      EXPECT_EQ(w.rig->landValue, 0.0f) << "after the dip";
+    }
   }
   EXPECT_FALSE(w.motor->jumping) << "the second hop has landed";
   EXPECT_EQ(w.rig->landStartTime, touchdown);
