@@ -105,10 +105,16 @@ bool Firearm::canFire(bool triggerHeld) const {
   return reloads ? roundsLeft > 0 : reserveAmmo > 0;
 }
 
-void Firearm::Fire() {
+void Firearm::holdTrigger() {
   const int frame = time().frameCount();
   const bool held = lastPullFrame_ == frame - 1 || lastPullFrame_ == frame;
   lastPullFrame_ = frame;
+  pull(held);
+}
+
+void Firearm::Fire() { pull(false); }
+
+void Firearm::pull(bool held) {
   if (canFire(held)) {
     shoot();
     return;

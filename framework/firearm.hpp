@@ -110,8 +110,12 @@ class Firearm : public engine::Component {
   /// loaded scenes a gun keeps the rounds set on it.
   void start() override;
 
-  /// One trigger pull (call it every frame the trigger is held). Fires when the weapon can;
-  /// an empty magazine with reserve ammunition starts a reload instead.
+  /// The player's trigger: call it on every frame the trigger is held. A semi-automatic gun
+  /// fires once per press, an automatic one at its rate. Fires when the weapon can; an empty
+  /// magazine with reserve ammunition starts a reload instead.
+  void holdTrigger();
+  /// One separate pull of the trigger (the "Fire" message: the auto-fire aid, scene events), so
+  /// pulls on consecutive frames fire a semi-automatic gun at its rate too. Same rules otherwise.
   void Fire();
   /// Starts a reload when the weapon has a magazine that is not full and reserve ammunition;
   /// after reloadTime seconds the magazine is filled from the reserve.
@@ -128,6 +132,7 @@ class Firearm : public engine::Component {
 
  private:
   bool canFire(bool triggerHeld) const;
+  void pull(bool triggerHeld);
   void shoot();
   void castPellets();
   engine::Routine reloadAfter(float seconds);

@@ -82,7 +82,7 @@ void ShooterPlayer::update() {
   if (Firearm* gun = firearm()) {
     if (input->reloadPressed) gun->Reload();
     // Held every frame: a semi-automatic gun fires once per pull, an automatic one at its rate.
-    if (input->fireHeld) gun->Fire();
+    if (input->fireHeld) gun->holdTrigger();
     if (triggerHeld_ && !input->fireHeld) gun->releaseTime = time().time();
   }
   triggerHeld_ = input->fireHeld;

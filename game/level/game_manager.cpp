@@ -10,6 +10,7 @@
 #include "framework/firearm.hpp"
 #include "framework/look_controller.hpp"
 #include "framework/start_order.hpp"
+#include "game/camera/color_crosshair_by_target.hpp"
 #include "game/level/ui_manager.hpp"
 
 namespace game::level {
@@ -49,6 +50,7 @@ TALON_DEFINE_COMPONENT(GameManager) {
   b.op("ScoreAddForLevel", &GameManager::ScoreAddForLevel);
   b.op("BulletsCounter", &GameManager::BulletsCounter);
   b.op("GiveHealthAsReward", &GameManager::GiveHealthAsReward);
+  b.op("UseAutoFire", &GameManager::UseAutoFire);
   b.op("SoundOff", &GameManager::SoundOff);
   b.op("SoundOn", &GameManager::SoundOn);
 }
@@ -113,6 +115,7 @@ void GameManager::start() {
   }
 
   shooterPlayer_ = engine().findObjectOfType<framework::ShooterPlayer>();
+  showAutoFire(engine().settings().getInt(keys::kAuto, 0) != 0);
 }
 
 int GameManager::startingRounds() const {
@@ -221,6 +224,36 @@ void GameManager::GiveHealthAsReward() {
   else log::warning("GameManager: no current Firearm to refill");
   if (framework::LookController* look = framework::LookController::instance.get()) look->setEnabled(true);
   if (gun) showRounds(gun->roundsLeft);
+}
+
+void GameManager::UseAutoFire() {
+  auto& settings = engine().settings();
+  const int now = settings.getInt(keys::kAuto, 0) != 0 ? 0 : 1;
+  settings.setInt(keys::kAuto, now);
+  showAutoFire(now == 1);
+}
+
+void GameManager::showAutoFire(bool on) {
+  engine::GameObject* button = AutoFireBtnObj.get();
+  engine::Transform* indicator = button ? button->transform().child(1) : nullptr;
+  if (indicator) {
+    indicator->gameObject().setActive(on);
+  } else if (!autoFireIndicatorReported_) {
+    autoFireIndicatorReported_ = true;
+    log::warning(button ? "GameManager: AutoFireBtnObj \"" + button->name() + "\" has no indicator (child 1)"
+                        : std::string("GameManager: no AutoFireBtnObj; the auto-fire indicator is not shown"));
+  }
+
+  framework::ShooterPlayer* player = shooterPlayer_.get();
+  auto* aid = player ? player->gameObject().getComponent<camera::ColorCrosshairByTarget>() : nullptr;
+  if (aid) {
+    aid->setEnabled(on);
+  } else if (!autoFireAidReported_) {
+    autoFireAidReported_ = true;
+    log::warning(player ? "GameManager: the player \"" + player->gameObject().name() +
+                              "\" has no ColorCrosshairByTarget; auto-fire has nothing to switch"
+                        : std::string("GameManager: no ShooterPlayer in the scene; auto-fire has nothing to switch"));
+  }
 }
 
 void GameManager::SoundOff() { engine::audio::audioSystem(engine()).setPaused(true); }

@@ -69,8 +69,9 @@ class GameManager : public framework::LevelRules {
   /// warning line.
   void awake() override;
   /// The level set-up, in start order kLevelSetUpOrder: activates the level's root alone, places
-  /// the player, writes the look angle, shows the counters, starts the music and finds the
-  /// ShooterPlayer.
+  /// the player, writes the look angle, shows the counters, starts the music, finds the
+  /// ShooterPlayer and, last, applies the stored "auto" (any value but 0 is on) to the auto-fire
+  /// button's indicator and to the player's auto-fire aid.
   void start() override;
 
   /// One enemy less: shows the new count, starts the win when it lands on exactly 0, and adds
@@ -91,6 +92,10 @@ class GameManager : public framework::LevelRules {
   /// The rewarded continue: the gun gets kRefillRounds rounds, the look control is enabled again
   /// and the HUD shows the rounds.
   void GiveHealthAsReward();
+  /// The HUD's auto-fire button: stores "auto" as 1 when it held 0 (or nothing), else as 0, then
+  /// shows the button's indicator and enables the player's auto-fire aid exactly when it is 1.
+  /// A missing indicator or aid is logged once and the rest still applied.
+  void UseAutoFire();
   /// Sets / lifts the engine's global audio pause (kept across scene loads, not stored).
   void SoundOff();
   void SoundOn();
@@ -131,12 +136,15 @@ class GameManager : public framework::LevelRules {
   const T* levelEntry(const std::vector<T>& table, const char* name) const;
   void addScore(int levelPoints, int balancePoints);
   void showRounds(int rounds);
+  void showAutoFire(bool on);
 
   int currentScore_ = 0;
   int x_ = 0;  // survival kills since the last refill
   int y_ = 0;  // survival kills in this run
   engine::Ref<framework::ShooterPlayer> shooterPlayer_;
   mutable std::set<std::string> reportedTables_;
+  bool autoFireIndicatorReported_ = false;
+  bool autoFireAidReported_ = false;
 };
 
 }  // namespace game::level

@@ -20,6 +20,8 @@ inline constexpr const char* kBuySniper = "BuySniper";
 inline constexpr const char* kBuyMiniGun = "BuyMiniGun";
 /// int: lifetime count of mission kills; shown nowhere.
 inline constexpr const char* kAchievementKill = "AchievementKill";
+/// int: the auto-fire aid, on for any value but 0 (absent: off); the HUD's toggle writes 0 or 1.
+inline constexpr const char* kAuto = "auto";
 /// The value a purchase stores under an ownership key.
 inline constexpr const char* kBought = "Bought";
 

@@ -116,11 +116,11 @@ struct CombatWorld {
   void step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine.step(kStep);
   }
-  /// Pulls the trigger on each of `frames` frames; returns the shots fired.
+  /// Holds the trigger for `frames` frames; returns the shots fired.
   int hold(int frames) {
     const int before = gun->shotsFired();
     for (int i = 0; i < frames; ++i) {
-      gun->Fire();
+      gun->holdTrigger();
       step();
     }
     return gun->shotsFired() - before;

@@ -48,6 +48,20 @@ TEST(FirearmFiring, ASemiAutomaticGunFiresAgainAfterTheTriggerIsLetGo) {
   EXPECT_EQ(shots, 6);
 }
 
+TEST(FirearmFiring, FireMessagesOnEveryFrameAreSeparatePullsThatKeepToTheFireRate) {
+  // The auto-fire aid sends "Fire" on every frame a target is in the sights: a semi-automatic
+  // gun must keep firing at its rate, not take it as one long press.
+  CombatWorld w;
+  Firearm& gun = w.addGun(5.0f, true);
+  w.step(3);  // past the ready time
+  const int before = gun.shotsFired();
+  for (int i = 0; i < static_cast<int>(1.0f / kStep + 0.5f); ++i) {
+    w.gunObject->sendMessage("Fire");
+    w.step();
+  }
+  EXPECT_EQ(gun.shotsFired() - before, 5) << "one second of pulls at five shots a second";
+}
+
 TEST(FirearmFiring, ADrawnWeaponWaitsItsReadyTime) {
   CombatWorld w;
   Firearm& gun = w.addGun();

@@ -259,7 +259,9 @@ def player():
                               {"type": "ViewAnimHolder", "fields": {"motor": "player"}}],
                 [camera, head], id="look_pivot", layer=0, position=[0, 0.7, 0])
     return obj("Player", [
-        {"type": "ShooterPlayer"},
+        {"type": "ShooterPlayer", "fields": {"crosshair": "crosshair"}},
+        # The auto-fire aid starts off; the level set-up switches it by the stored "auto".
+        {"type": "ColorCrosshairByTarget", "enabled": False},
         {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8}},
         {"type": "InputState"},
         {"type": "PlayerMotor", "fields": {
@@ -369,9 +371,12 @@ def hud_items():
         text_button("SoundOnButton", "Sound on", [call("game_manager", "SoundOn")], (24, -170), (180, 50),
                     anchor=(0, 1), font=22, id="sound_on"),
         # Child 1 is the on-indicator of the auto-fire aid.
-        text_button("AutoFireButton", "AUTO", [], (-100, 160), (140, 80), anchor=(1, 0), font=26, id="auto_fire",
+        text_button("AutoFireButton", "AUTO", [call("game_manager", "UseAutoFire")], (-100, 160), (140, 80),
+                    anchor=(1, 0), font=26, id="auto_fire",
                     children=[obj("Indicator", [rect((0, -6), (100, 8), (0.5, 1), (0.5, 1)), image(ACCENT, False)],
                                   active=False)]),
+        # A dot in the middle of the view; the auto-fire aid colours it by the faction aimed at.
+        obj("Crosshair", [rect((0, 0), (10, 10)), image("#ffffff", False)], id="crosshair"),
     ]
 
 

@@ -91,7 +91,7 @@ TEST(CombatHooks, InSurvivalPropHitsCountKillsAndTheSemiAutomaticPistolKeepsFiri
   bottle.addComponent<framework::BreakableProp>().hitPoints = 1000.0f;
   settle(w);
   for (int i = 0; i < 10; ++i) {
-    w.gun->Fire();
+    w.gun->holdTrigger();
     w.step();
   }
   EXPECT_FALSE(w.gun->semiAutomatic);
