@@ -78,7 +78,8 @@ void ShooterPlayer::update() {
   if (dead || !input || !input->acceptInput) return;
   aiming = input->aimHeld;
   WeaponInventory* weapons = inventory();
-  if (input->nextWeaponPressed && weapons) weapons->NextWeapon();
+  // While the view button is held the wheel zooms the third-person camera instead.
+  if (input->nextWeaponPressed && !input->cameraToggleHeld && weapons) weapons->NextWeapon();
   if (Firearm* gun = firearm()) {
     if (input->reloadPressed) gun->Reload();
     // Held every frame: a semi-automatic gun fires once per pull, an automatic one at its rate.

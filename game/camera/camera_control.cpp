@@ -58,6 +58,10 @@ TALON_DEFINE_COMPONENT(CameraControl) {
   b.field("tpModeSwitchZoomDist", &CameraControl::tpModeSwitchZoomDist);
   b.field("viewUnderwater", &CameraControl::viewUnderwater);
   b.field("clipMask", &CameraControl::clipMask);
+  // State, for the debug panel and scenarios.
+  b.field("tpState", &CameraControl::tpState);
+  b.field("tpSwitching", &CameraControl::tpSwitching);
+  b.field("smoothedDistance", &CameraControl::smoothedDistance);
 }
 
 namespace {

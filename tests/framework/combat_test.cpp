@@ -210,10 +210,13 @@ TEST(Explosive, ABlastSetsOffAnotherExplosiveInItsRadius) {
   EXPECT_TRUE(second.exploded);
 }
 
-TEST(ParticleBurst, ParticlesFlyOutFallAndDieAtTheirLifetime) {
+TEST(ParticleBurst, ParticlesFlyOutAndDieAtTheirLifetime) {
   CombatWorld w;
   auto& burst = w.scene->createObject("Sparks").addComponent<ParticleBurst>();
   burst.lifetime = 1.0f;
+  // Without gravity every particle is at least minSpeed × 0.5 s = 1 unit out (under gravity a
+  // particle thrown straight up can be back at the start; the engine's own tests cover the fall).
+  burst.gravity = 0.0f;
   w.step();
   burst.Emit(30);
   w.step(5);

@@ -10,7 +10,8 @@ Objects, at the root of the scene:
     GameManager   the level manager (GameManager) and the music player
     Player        tagged "Player": ShooterPlayer, capsule, InputState, PlayerMotor and
                   SightsController; below it the look pivot (LookController, ViewAnimHolder) with
-                  the main camera, and below that the weapon inventory with the seven weapons
+                  the main camera (CameraControl), below that the weapon inventory with the seven
+                  weapons, and the body seen in third person (PlayerAvatar)
     Levels        51 level roots, all inactive (the level set-up activates the one played);
                   each holds the player's start point. Missions are placeholders until their
                   enemies and scripts arrive: the enemy count lives in the level tables, and
@@ -244,22 +245,59 @@ def weapon(i, name, semi):
                [weapon_model(name)], id=f"weapon_{i}", layer=0)
 
 
+# The player's own body and head stand on a layer of their own, which neither the camera's
+# clearance test nor the auto-fire aid looks at.
+PLAYER_LAYER = 8
+OLIVE = "#55603f"
+DARK_OLIVE = "#3c4430"
+SKIN = "#c8a07a"
+
+
+def avatar():
+    """The body seen in third person (hidden in first person), turned with the player."""
+    def mesh(name, shape, position, scale, color):
+        return obj(name, [{"type": "MeshRenderer", "fields": {"shape": shape, "color": color}}],
+                   layer=PLAYER_LAYER, position=position, scale=scale)
+    body = obj("PlayerBody", children=[
+        mesh("LegLeft", "Box", [-0.11, -0.47, 0], [0.17, 0.86, 0.2], DARK_OLIVE),
+        mesh("LegRight", "Box", [0.11, -0.47, 0], [0.17, 0.86, 0.2], DARK_OLIVE),
+        mesh("Torso", "Box", [0, 0.2, 0], [0.5, 0.62, 0.3], OLIVE),
+        mesh("Head", "Sphere", [0, 0.66, 0], [0.26, 0.28, 0.26], SKIN),
+        mesh("Helmet", "Sphere", [0, 0.74, -0.01], [0.31, 0.18, 0.33], DARK_OLIVE),
+        mesh("ArmRight", "Box", [0.24, 0.3, 0.2], [0.12, 0.12, 0.45], OLIVE),
+        mesh("ArmLeft", "Box", [-0.08, 0.3, 0.3], [0.12, 0.12, 0.45], OLIVE),
+        mesh("Rifle", "Box", [0.12, 0.37, 0.45], [0.06, 0.09, 0.75], DARK),
+    ], layer=PLAYER_LAYER, id="player_body")
+    return obj("Avatar", [{"type": "PlayerAvatar", "fields": {"body": "player_body", "viewModels": "weapons"}}],
+               [body], layer=PLAYER_LAYER)
+
+
 def player():
     weapons = [weapon(i, name, semi) for i, (name, semi) in enumerate(WEAPONS)]
     inventory = obj("Weapons", [{"type": "WeaponInventory", "fields": {
         "weapons": [f"weapon_{i}" for i in range(len(WEAPONS))]}}], weapons, id="weapons", layer=0)
     # The player rig. The origin of "Player" is the centre of the standing capsule (1.8 high,
-    # feet 0.9 below); the motor raises and lowers the look pivot to the stance's eye height and
-    # shifts it sideways when leaning. The camera rides on the look pivot and carries the weapons.
+    # feet 0.9 below). The camera rig (CameraControl) places the look pivot at the eye point in
+    # first person and behind the player in third; the motor shifts the pivot sideways when
+    # leaning. The camera rides on the look pivot and carries the weapons.
     inventory["components"].append({"type": "WeaponSway"})
-    camera = obj("Main Camera", [{"type": "Camera", "fields": {"nearClip": 0.05}}, {"type": "AudioListener"}],
-                 [inventory], tag="MainCamera", layer=0)
-    head = obj("Head", [{"type": "SphereCollider", "fields": {"radius": 0.2}}], id="player_head", layer=0)
+    camera = obj("Main Camera", [
+        {"type": "Camera", "fields": {"nearClip": 0.05}},
+        {"type": "AudioListener"},
+        # Third person frames the player from over the right shoulder, a little above the head;
+        # the switch back ends at the eyes (0.7 above the origin); scenery on layer 0 pulls the
+        # camera in.
+        {"type": "CameraControl", "fields": {
+            "playerObj": "player", "offset": [-0.55, 1.0], "fpZoomHeadHeight": 0.7, "clipMask": 1}},
+    ], [inventory], id="main_camera", tag="MainCamera", layer=0)
+    head = obj("Head", [{"type": "SphereCollider", "fields": {"radius": 0.2}}], id="player_head",
+               layer=PLAYER_LAYER)
     pivot = obj("LookPivot", [{"type": "LookController", "fields": {"input": "player"}},
                               {"type": "ViewAnimHolder", "fields": {"motor": "player"}}],
                 [camera, head], id="look_pivot", layer=0, position=[0, 0.7, 0])
     return obj("Player", [
-        {"type": "ShooterPlayer", "fields": {"crosshair": "crosshair"}},
+        {"type": "ShooterPlayer", "fields": {"crosshair": "crosshair", "weaponObject": "weapons",
+                                             "viewOrigin": "main_camera"}},
         # The auto-fire aid starts off; the level set-up switches it by the stored "auto".
         {"type": "ColorCrosshairByTarget", "enabled": False},
         {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8}},
@@ -267,7 +305,7 @@ def player():
         {"type": "PlayerMotor", "fields": {
             "leanObject": "look_pivot", "leanCollider": "player_head", "eyeObject": "look_pivot"}},
         {"type": "SightsController", "fields": {"weaponObject": "weapons"}},
-    ], [pivot], id="player", tag="Player", layer=0, position=[0, 1, 0])
+    ], [pivot, avatar()], id="player", tag="Player", layer=PLAYER_LAYER, position=[0, 1, 0])
 
 
 # --- Level props ------------------------------------------------------------------------------
