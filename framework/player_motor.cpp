@@ -210,8 +210,7 @@ void PlayerMotor::update() {
   engine::Vec3 motion = horizontal * dt + engine::Vec3(0.0f, 0.5f * (vyStart + vy) * dt, 0.0f);
   bool nowGrounded = false;
   if (auto* cap = capsule.get()) {
-    // The capsule move holds a character that started on the ground down to it (for stairs and
-    // slopes), which would also swallow a jump's first frame: no stepping while rising.
+    // No stepping up while rising: a jump clears what it clears by itself.
     const bool rising = motion.y > 0.0f;
     const float steps = rising ? 0.0f : stepHeight;
     const auto move = engine::physics::physicsWorld(engine()).moveCapsule(*cap, motion, steps, slopeLimit,

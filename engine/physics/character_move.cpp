@@ -6,7 +6,7 @@
 //   3. slide: move sideways, turning along each wall that blocks the way;
 //   4. jump: move up by any upward part of the displacement;
 //   5. down: fall by the downward part plus the height stepped up, and hold to the ground just
-//      below when the move began on the ground (down stairs and slopes);
+//      below when the move began on the ground and does not rise (down stairs and slopes);
 //   6. refuse a step whose foot came to rest higher than the step height (on an edge) or on
 //      ground too steep to stand on, and move again without it;
 //   7. ground test: what the capsule stands on now.
@@ -69,7 +69,8 @@ class CapsuleMover {
     const bool startGrounded = groundBelow(from, kGroundProbe).found;
     const bool stepping = stepHeight > 0.0f && glm::length(sideways) > 1e-6f && vertical <= 0.0f;
 
-    const float snap = startGrounded ? stepHeight : 0.0f;
+    // Holding to the ground is for walking down steps and slopes; a rising move (a jump) leaves it.
+    const float snap = startGrounded && vertical <= 0.0f ? stepHeight : 0.0f;
     Attempt a = attempt(from, sideways, vertical, stepping ? stepHeight : 0.0f, snap);
     if (a.climbed > 0.0f && a.landed) {
       // The rounded foot can come to rest on an edge somewhat higher than the step: measure the

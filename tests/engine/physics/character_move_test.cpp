@@ -180,6 +180,17 @@ TEST_F(CapsuleMove, AJumpStopsUnderACeiling) {
   EXPECT_NEAR(m.center.y + 0.5f * kHeight, 2.5f, kGapTolerance);
 }
 
+TEST_F(CapsuleMove, ARiseSmallerThanTheStepHeightLeavesTheGround) {
+  // A jump's first frame from the ground, walking or standing: it must not be held down to the
+  // floor just below.
+  for (const Vec3 sideways : {Vec3(0.0f), Vec3(0.05f, 0.0f, 0.0f)}) {
+    Capsule capsule = standingAt(0, 0);
+    const float before = capsule.center.y;
+    const CharacterMove m = world.moveCapsule(capsule, sideways + Vec3(0, 0.1f, 0), kStepHeight, kSlopeLimit);
+    EXPECT_NEAR(m.center.y, before + 0.1f, 1e-3f) << "moving sideways " << sideways.x;
+  }
+}
+
 TEST_F(CapsuleMove, AStartInsideSceneryIsPushedOut) {
   box("pillar", Vec3(1, 1, 0), Vec3(1, 2, 1));  // its face at x = 0.5
   Capsule capsule = standingAt(0.3f, 0);        // sunk 0.2 into it
