@@ -106,6 +106,41 @@ TEST(CameraToggle, IsIgnoredWhenThirdPersonIsNotAllowedButASceneStartingInItStil
   EXPECT_TRUE(startsThird.look->thirdPerson);
 }
 
+TEST(AimingSuspension, AWeaponThatAimsThroughItsSightsTakesTheViewToTheEyesUntilAimingEnds) {
+  // Also with the toggle switched off: the suspension does not depend on it.
+  for (const bool toggleAllowed : {true, false}) {
+    CameraWorld w;
+    w.rig->allowThirdPerson = toggleAllowed;
+    w.rig->thirdPersonActive = true;
+    w.gun->firstPersonAiming = true;
+    w.gun->readyTime = 0.5f;
+    w.run(1.0f);
+    w.inventory->switchTime = w.now();  // just drawn: not ready for 0.5 s
+    w.input->setButton("Aim", true);
+    w.run(0.25f);
+    EXPECT_TRUE(w.rig->thirdPersonActive) << "toggle allowed " << toggleAllowed;
+    w.run(0.5f);
+    EXPECT_FALSE(w.rig->thirdPersonActive);
+    EXPECT_TRUE(w.rig->tpScopeState);
+    EXPECT_FALSE(w.look->thirdPerson);
+    w.input->setButton("Aim", false);
+    w.frames(2);
+    EXPECT_TRUE(w.rig->thirdPersonActive);
+    EXPECT_FALSE(w.rig->tpScopeState);
+    EXPECT_TRUE(w.look->thirdPerson);
+  }
+}
+
+TEST(CameraRig, RunsWithAnEmptyHandBetweenWeapons) {
+  CameraWorld w;
+  w.inventory->weapons.clear();
+  w.settleInThirdPerson();
+  w.input->setButton("Aim", true);
+  w.run(0.5f);
+  EXPECT_FLOAT_EQ(w.rig->zoomDistance, 1.45f) << "no weapon to wait for";
+  EXPECT_EQ(w.rig->CurrentFirearmComponent.get(), nullptr);
+}
+
 TEST(CameraSwitchBack, EndsBelowTheSwitchDistanceAndFirstPersonStartsFromTheThirdPersonAngles) {
   CameraWorld w;
   w.settleInThirdPerson();
