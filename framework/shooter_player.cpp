@@ -62,7 +62,7 @@ engine::GameObject* ShooterPlayer::findAimedObject() {
   engine::Transform& view = viewOrigin ? viewOrigin->transform() : transform();
   auto& world = engine::physics::physicsWorld(engine());
   auto* own = gameObject().getComponent<engine::physics::Collider>();
-  const auto hit = world.raycast(view.position(), view.forward(), useRange,
+  const auto hit = world.raycast(view.position(), view.forward(), useRange + std::max(0.0f, viewDistance),
                                  engine::physics::QueryFilter(static_cast<uint32_t>(useLayers)).forCollider(own));
   return hit ? hit->object.get() : nullptr;
 }

@@ -30,6 +30,9 @@ class ShooterPlayer : public engine::Component {
   engine::Ref<engine::GameObject> viewOrigin;
   /// How far (units) and through which layers the use command looks.
   float useRange = 2.5f;
+  /// How far the view stands behind the player's eyes (units; 0 in first person), written by the
+  /// camera rig every frame: the use command reaches that much further from a camera behind.
+  float viewDistance = 0.0f;
   int useLayers = -1;
   /// Played when the player dies (clip path; needs an AudioSource on this object).
   std::string deathSound;

@@ -284,6 +284,8 @@ void CameraControl::update() {
     } else {
       firstPersonFrame(now, step);
     }
+    // The use command looks from the camera: in third person it must reach past the player.
+    ShooterPlayerComponent->viewDistance = thirdPersonActive ? std::max(0.0f, smoothedDistance + currentDistance) : 0.0f;
   }
   landingDip(now, step);
 }

@@ -231,6 +231,19 @@ TEST(ThirdPersonClearance, AWallPullsTheCameraInOnTheSameFrameUnlessItIsTaggedAs
   }
 }
 
+TEST(ThirdPersonView, TheUseCommandReachesPastThePlayerFromTheCameraBehind) {
+  CameraWorld w;
+  w.shooter->viewOrigin = w.camera;
+  engine::GameObject& door = w.scene.createObject("Door");
+  door.transform().setPosition(engine::Vec3(0, 1.6f, 2.0f));  // 2 units ahead of the eyes
+  door.addComponent<engine::physics::BoxCollider>().size = engine::Vec3(2, 2, 0.2f);
+  w.frames(3);
+  EXPECT_EQ(w.shooter->findAimedObject(), &door) << "first person";
+  w.settleInThirdPerson();
+  EXPECT_GT(w.shooter->viewDistance, 6.0f);
+  EXPECT_EQ(w.shooter->findAimedObject(), &door) << "third person, from 6.5 behind";
+}
+
 TEST(ThirdPersonZoom, ScrollsOnlyWhileTheToggleIsHeldAndStaysWithinItsLimits) {
   CameraWorld w;
   w.settleInThirdPerson();
