@@ -4,6 +4,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
+#include "engine/input/input.hpp"
 #include "game/level/stored_keys.hpp"
 #include "game/ads/ads_manager.hpp"
 #include "game/level/game_manager.hpp"
@@ -131,6 +132,16 @@ void UIManager::Switch_Panel_OFF() {
   if (!resumed_ || time().nowNs() < lastResumeNs_ + engine::secondsToNanos(kPausePanelHideDelay)) return;
   engine().time().setTimeScale(1.0f);
   setActive(Pause_Panel, false);
+}
+
+void UIManager::update() {
+  const auto* input = engine().service<engine::input::Input>();
+  if (!input || !input->buttonDown("Pause")) return;
+  if (!hudHidden_ && !leaving_) {
+    Game_Paused();
+  } else if (const engine::GameObject* panel = Pause_Panel.get(); panel && panel->activeSelf() && !resumed_) {
+    PanelButtons("Resume");
+  }
 }
 
 void UIManager::Game_Paused() {

@@ -63,6 +63,9 @@ class UIManager : public engine::Component {
   void Game_Loss();
   /// The pause button: the pause panel, the HUD hidden (time freezes 1.5 s later), the pause ad.
   void Game_Paused();
+  /// The "Pause" input (Escape, the pad's Start) does what the HUD's pause button does while the
+  /// HUD is up, and what the pause panel's "Resume" does while that panel is up.
+  void update() override;
   /// A panel button by name: "Resume", "Home", "Restart", "Next", "Skip", "Health" (exact,
   /// case-sensitive); any other name does nothing.
   void PanelButtons(std::string Name);

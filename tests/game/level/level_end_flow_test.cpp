@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "engine/input/input.hpp"
 #include "level_world.hpp"
 
 namespace game::level {
@@ -126,6 +128,45 @@ TEST(GamePaused, ShowsThePausePanelHidesTheHudAndClearsTheLevelSelectionFlag) {
   EXPECT_FALSE(w.hudItem->activeSelf());
   EXPECT_FALSE(CanvasMainMenu::Mainpanel);
   EXPECT_TRUE(w.animator->isInState("Pause_Animation"));
+}
+
+TEST(PauseInput, PausesWhileTheHudIsUpResumesWhileThePausePanelIsUpAndIsIgnoredOtherwise) {
+  LevelWorld w;
+  auto input = std::make_shared<engine::input::Input>();
+  w.engine.provide(input);
+  w.engine.addSystem(*input);
+  w.step();
+  const auto pressPause = [&] {
+    input->setButton("Pause", true);
+    w.step();
+    input->setButton("Pause", false);
+    w.step();
+  };
+  pressPause();
+  EXPECT_TRUE(w.pausePanel->activeSelf());
+  EXPECT_FALSE(w.hudItem->activeSelf());
+  w.run(2.0f);
+  ASSERT_FLOAT_EQ(w.timeScale(), 0.0f) << "frozen: the key must still be read";
+  pressPause();
+  EXPECT_FLOAT_EQ(w.timeScale(), 1.0f);
+  EXPECT_TRUE(w.hudItem->activeSelf());
+  EXPECT_TRUE(w.animator->isInState("Resume_Animation"));
+  pressPause();  // the HUD is up again: a second pause
+  EXPECT_TRUE(w.animator->isInState("Pause_Animation"));
+
+  // After a loss the fail panel is up and the HUD hidden: the key does nothing.
+  LevelWorld lost;
+  auto lostInput = std::make_shared<engine::input::Input>();
+  lost.engine.provide(lostInput);
+  lost.engine.addSystem(*lostInput);
+  lost.step();
+  lost.hud->Game_Loss();
+  lost.run(1.5f);
+  lostInput->setButton("Pause", true);
+  lost.step();
+  lostInput->setButton("Pause", false);
+  lost.step();
+  EXPECT_FALSE(lost.pausePanel->activeSelf());
 }
 
 struct ResumeCase {
