@@ -253,6 +253,11 @@ void PlayerMotor::update() {
     p.y = eyeHeight;
     eye->transform().setLocalPosition(p);
   }
+  if (engine::physics::SphereCollider* head = leanCollider.get()) {
+    engine::Transform& at = head->transform();
+    const engine::GameObject* lean = leanObject.get();
+    if (!lean || !at.isChildOf(lean->transform())) at.setLocalPosition(engine::Vec3(leanOffset, eyeHeight, 0.0f));
+  }
 }
 
 }  // namespace framework

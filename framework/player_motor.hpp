@@ -31,6 +31,9 @@ class PlayerMotor : public engine::Component {
   engine::Ref<engine::GameObject> mainObject;
   /// The object shifted sideways by the lean (the look pivot's holder), and the head collider
   /// that leans with it; both optional. The head collider never blocks the player's own capsule.
+  /// A head collider outside the lean object (a child of the player, say) is placed by the motor
+  /// itself at the smoothed eye height and the lean offset, so that it stays on the body
+  /// whatever a camera rig does with the look pivot.
   engine::Ref<engine::GameObject> leanObject;
   engine::Ref<engine::physics::SphereCollider> leanCollider;
   /// An object raised and lowered to the smoothed eye height (local y), until a camera rig

@@ -264,15 +264,37 @@ TEST(PlayerMotor, LeansAsFarAsTheWallBesideTheHeadAllows) {
 
 TEST(PlayerMotor, TheLeanHeadColliderNeverBlocksThePlayersOwnCapsule) {
   PlayerWorld w;
-  engine::GameObject& head = w.scene.createObject("Head");  // not a child: only the ignore keeps it out
+  // Held still in the capsule's way (under a lean object that is not the player's): only the
+  // ignore keeps it out.
+  engine::GameObject& lean = w.scene.createObject("Lean");
+  engine::GameObject& head = w.scene.createObject("Head", &lean.transform());
   head.transform().setPosition(engine::Vec3(0, 1.5f, 0.5f));
   auto& sphere = head.addComponent<engine::physics::SphereCollider>();
   sphere.radius = 0.2f;
+  w.motor->leanObject = &lean;
   w.motor->leanCollider = &sphere;
   w.frames(2);
   w.input->setAxis("Vertical", 1.0f);
   w.run(0.5f);
   EXPECT_GT(w.at().z, 1.0f);
+}
+
+TEST(PlayerMotor, PlacesAHeadColliderOnTheBodyAtTheEyeHeightAndTheLean) {
+  PlayerWorld w;
+  engine::GameObject& head = w.scene.createObject("Head", &w.player->transform());
+  auto& sphere = head.addComponent<engine::physics::SphereCollider>();
+  sphere.radius = 0.2f;
+  w.motor->leanCollider = &sphere;
+  w.run(0.5f);
+  const float standing = w.motor->standingEyeHeight - 0.5f * w.motor->standingHeight;
+  EXPECT_NEAR(head.transform().localPosition().y, standing, 1e-3f);
+
+  w.tap("Crouch");
+  w.input->setButton("LeanRight", true);
+  w.run(1.0f);
+  const float crouched = w.motor->crouchedEyeHeight - 0.5f * w.motor->standingHeight;
+  EXPECT_NEAR(head.transform().localPosition().y, crouched, 1e-3f);
+  EXPECT_NEAR(head.transform().localPosition().x, w.motor->leanDistance, 1e-3f);
 }
 
 }  // namespace

@@ -290,11 +290,13 @@ def player():
         {"type": "CameraControl", "fields": {
             "playerObj": "player", "offset": [-0.55, 1.0], "fpZoomHeadHeight": 0.7, "clipMask": 1}},
     ], [inventory], id="main_camera", tag="MainCamera", layer=0)
+    # The head collider stays on the body (the motor places it at the eye height and the lean),
+    # wherever the camera rig takes the look pivot.
     head = obj("Head", [{"type": "SphereCollider", "fields": {"radius": 0.2}}], id="player_head",
-               layer=PLAYER_LAYER)
+               layer=PLAYER_LAYER, position=[0, 0.7, 0])
     pivot = obj("LookPivot", [{"type": "LookController", "fields": {"input": "player"}},
                               {"type": "ViewAnimHolder", "fields": {"motor": "player"}}],
-                [camera, head], id="look_pivot", layer=0, position=[0, 0.7, 0])
+                [camera], id="look_pivot", layer=0, position=[0, 0.7, 0])
     return obj("Player", [
         {"type": "ShooterPlayer", "fields": {"crosshair": "crosshair", "weaponObject": "weapons",
                                              "viewOrigin": "main_camera"}},
@@ -305,7 +307,7 @@ def player():
         {"type": "PlayerMotor", "fields": {
             "leanObject": "look_pivot", "leanCollider": "player_head", "eyeObject": "look_pivot"}},
         {"type": "SightsController", "fields": {"weaponObject": "weapons"}},
-    ], [pivot, avatar()], id="player", tag="Player", layer=PLAYER_LAYER, position=[0, 1, 0])
+    ], [pivot, head, avatar()], id="player", tag="Player", layer=PLAYER_LAYER, position=[0, 1, 0])
 
 
 # --- Level props ------------------------------------------------------------------------------
