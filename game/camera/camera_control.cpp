@@ -128,8 +128,13 @@ void CameraControl::start() {
   require(static_cast<bool>(WeaponSwayComponent), "WeaponSway on the weapon object");
   require(static_cast<bool>(MouseLookComponent), "LookController on the camera's parent");
   require(static_cast<bool>(ViewAnimComponent), "ViewAnimHolder on the camera's parent");
+  if (!rigComplete_) return;
   // From here on the rig places the view itself: the motor no longer raises the look pivot.
-  if (rigComplete_) FPSWalkerComponent->eyeObject = engine::Ref<engine::GameObject>();
+  FPSWalkerComponent->eyeObject = engine::Ref<engine::GameObject>();
+  // The level's set-up has just put the player at its start point, which may be a thousand units
+  // from anything a scene could say: the follow point starts on the player rather than sweeping
+  // the view across the world in the first frames.
+  tempLerpPos = playerObj->transform().position();
 }
 
 float CameraControl::ClampAngle(float angle, float min, float max) {

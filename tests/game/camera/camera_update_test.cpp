@@ -352,6 +352,14 @@ TEST(FirstPersonRoll, ASteadyLeanSettlesAtASteadyRoll) {
   EXPECT_NEAR(roll, 360.0f - 3.0f, 0.3f);
 }
 
+TEST(FollowPoint, StartsOnThePlayerWhereverTheLevelPutHim) {
+  CameraWorld w;
+  w.player->transform().setPosition(engine::Vec3(-1000.0f, 0.91f, 40.0f));  // a far level's start
+  w.frames(1);
+  EXPECT_NEAR(glm::length(w.rig->tempLerpPos - w.player->transform().position()), 0.0f, 0.05f);
+  EXPECT_LT(glm::length(w.cameraAt() - w.player->transform().position()), 1.0f);
+}
+
 TEST(FollowPoint, SnapsToThePlayerForThreeQuartersOfASecondAfterAScriptedMove) {
   CameraWorld w;
   w.run(1.0f);
