@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/fx/particle_emitter.hpp"
+#include "engine/render/fog.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace engine::render {
@@ -33,20 +34,11 @@ void main() {
 )";
 
 // A round spot with a soft rim, so a cloud of small quads reads as sparks and dust, not tiles.
-constexpr const char* kParticleFragment = R"(#version 330 core
+constexpr const char* kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vDistance;
-uniform int uFogMode;          // 0 none, 1 linear, 2 exp, 3 exp2
-uniform vec3 uFogColor;
-uniform vec3 uFogParameters;   // start, end, density
 out vec4 fragColor;
-float fogKept(float distance) {
-  if (uFogMode == 1) return clamp((uFogParameters.y - distance) / max(uFogParameters.y - uFogParameters.x, 1e-4), 0.0, 1.0);
-  if (uFogMode == 2) return exp(-uFogParameters.z * distance);
-  if (uFogMode == 3) { float x = uFogParameters.z * distance; return exp(-x * x); }
-  return 1.0;
-}
 void main() {
   float spot = 1.0 - smoothstep(0.55, 1.0, length(vCorner));
   if (spot <= 0.0) discard;
@@ -58,7 +50,7 @@ void main() {
 
 ParticlePass::ParticlePass() {
   std::string error;
-  program_.id = gl::buildProgram(kParticleVertex, kParticleFragment, error);
+  program_.id = gl::buildProgram(kParticleVertex, fragmentWithFog(kParticleFragment).c_str(), error);
   if (!program_.id) throw std::runtime_error("renderer: the particle shader does not build: " + error);
   vao_.create();
   instanceBuffer_.create();
@@ -118,9 +110,7 @@ void ParticlePass::draw(Engine& engine, const Camera& camera, Vec2 size, FrameSt
   glUniformMatrix4fv(program_.uniform("uView"), 1, GL_FALSE, glm::value_ptr(camera.viewMatrix()));
   glUniformMatrix4fv(program_.uniform("uProjection"), 1, GL_FALSE,
                      glm::value_ptr(camera.projectionMatrix(size.x / size.y)));
-  glUniform1i(program_.uniform("uFogMode"), static_cast<int>(look->fog()));
-  glUniform3f(program_.uniform("uFogColor"), look->fogColor.x, look->fogColor.y, look->fogColor.z);
-  glUniform3f(program_.uniform("uFogParameters"), look->fogStart, look->fogEnd, std::max(0.0f, look->fogDensity));
+  setFogUniforms(program_, *look);
 
   // Tested against the scene's depth but never written, so particles never hide each other.
   glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.hpp"
+#include "engine/render/fog.hpp"
 #include "engine/render/meshes.hpp"
 #include "engine/render/renderer.hpp"
 
@@ -42,7 +43,7 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFragment = R"(#version 330 core
+constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -52,16 +53,7 @@ uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
-uniform int uFogMode;          // 0 none, 1 linear, 2 exp, 3 exp2
-uniform vec3 uFogColor;
-uniform vec3 uFogParameters;   // start, end, density
 out vec4 fragColor;
-float fogKept(float distance) {
-  if (uFogMode == 1) return clamp((uFogParameters.y - distance) / max(uFogParameters.y - uFogParameters.x, 1e-4), 0.0, 1.0);
-  if (uFogMode == 2) return exp(-uFogParameters.z * distance);
-  if (uFogMode == 3) { float x = uFogParameters.z * distance; return exp(-x * x); }
-  return 1.0;
-}
 void main() {
   vec4 albedo = texture(uTexture, vUv) * vColor;
   float lambert = max(dot(normalize(vNormal), -uLightDirection), 0.0);
@@ -114,7 +106,7 @@ Vec3 rgb(Color c) { return {c.x, c.y, c.z}; }
 }  // namespace
 
 ScenePass::ScenePass(TextureCache& textures) : textures_(&textures) {
-  meshProgram_.id = buildOrThrow(kMeshVertex, kMeshFragment, "mesh");
+  meshProgram_.id = buildOrThrow(kMeshVertex, fragmentWithFog(kMeshFragment).c_str(), "mesh");
   skyProgram_.id = buildOrThrow(kSkyVertex, kSkyFragment, "sky");
   skyVao_.create();
   instanceBuffer_.create();
@@ -272,9 +264,7 @@ void ScenePass::draw(Engine& engine, const Camera* camera, Vec2 size, FrameStats
   glUniform3fv(meshProgram_.uniform("uLightColor"), 1, glm::value_ptr(lightColor));
   glUniform3fv(meshProgram_.uniform("uAmbient"), 1, glm::value_ptr(ambient));
   glUniform3fv(meshProgram_.uniform("uCameraPosition"), 1, glm::value_ptr(cameraPosition));
-  glUniform1i(meshProgram_.uniform("uFogMode"), static_cast<int>(fog));
-  glUniform3fv(meshProgram_.uniform("uFogColor"), 1, glm::value_ptr(rgb(look->fogColor)));
-  glUniform3f(meshProgram_.uniform("uFogParameters"), look->fogStart, look->fogEnd, std::max(0.0f, look->fogDensity));
+  setFogUniforms(meshProgram_, *look);
   glUniform1i(meshProgram_.uniform("uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
 
