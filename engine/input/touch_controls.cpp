@@ -204,13 +204,19 @@ TouchControls& createTouchControls(Engine& engine, int sortOrder) {
   auto& stickControl = stick.addComponent<TouchStick>();
   stickControl.knob = knob.getComponent<ui::RectTransform>();
 
+  // The right thumb's buttons ring fire, the ones used most nearest to it; the weapon switch sits
+  // over the stick for the left thumb. The top of the screen and the left column under it stay
+  // clear for the game's counters and toggles.
+  const Vec2 bottomLeft{0.0f, 0.0f};
   const Vec2 bottomRight{1.0f, 0.0f};
   button(*scene, root.transform(), "FireButton", "Fire", "FIRE", bottomRight, {-170.0f, 190.0f}, 170.0f);
-  button(*scene, root.transform(), "AimButton", "Aim", "AIM", bottomRight, {-370.0f, 110.0f}, 120.0f);
-  button(*scene, root.transform(), "JumpButton", "Jump", "JUMP", bottomRight, {-110.0f, 390.0f}, 120.0f);
-  button(*scene, root.transform(), "CrouchButton", "Crouch", "CROUCH", bottomRight, {-320.0f, 290.0f}, 110.0f);
-  button(*scene, root.transform(), "UseButton", "Use", "USE", bottomRight, {-530.0f, 100.0f}, 110.0f);
-  button(*scene, root.transform(), "CameraButton", "CameraToggle", "VIEW", {1.0f, 1.0f}, {-200.0f, -80.0f}, 110.0f);
+  button(*scene, root.transform(), "AimButton", "Aim", "AIM", bottomRight, {-370.0f, 100.0f}, 120.0f);
+  button(*scene, root.transform(), "ReloadButton", "Reload", "RELOAD", bottomRight, {-330.0f, 280.0f}, 110.0f);
+  button(*scene, root.transform(), "JumpButton", "Jump", "JUMP", bottomRight, {-110.0f, 380.0f}, 120.0f);
+  button(*scene, root.transform(), "CrouchButton", "Crouch", "CROUCH", bottomRight, {-490.0f, 230.0f}, 110.0f);
+  button(*scene, root.transform(), "UseButton", "Use", "USE", bottomRight, {-540.0f, 90.0f}, 110.0f);
+  button(*scene, root.transform(), "CameraButton", "CameraToggle", "VIEW", bottomRight, {-270.0f, 440.0f}, 110.0f);
+  button(*scene, root.transform(), "WeaponButton", "NextWeapon", "WEAPON", bottomLeft, {260.0f, 420.0f}, 110.0f);
 
   auto& controls = root.addComponent<TouchControls>();
   engine.dontDestroyOnLoad(root);

@@ -1,6 +1,6 @@
 #pragma once
 // The on-screen controls of the phone game: a movement stick, a look area and buttons (fire,
-// aim, jump, crouch, camera, use) that feed the same named axes and buttons as the keyboard,
+// aim, reload, jump, crouch, use, camera, weapon) that feed the same named axes and buttons as the keyboard,
 // mouse and gamepad. They are ordinary UI objects under a Canvas, so the renderer draws them;
 // the device layer (devices.hpp) hands each of them the one pointer that pressed it, so a thumb
 // on the stick and a finger on fire work at once. A mouse drives them as well.
@@ -133,8 +133,10 @@ class TouchControls : public Component {
 inline constexpr int kTouchControlsSortOrder = 20;
 
 /// Builds the on-screen controls for a 1280 × 800 layout (scaled with the screen): the stick at
-/// the bottom left, a look area over the right half, fire, aim, jump, crouch and use at the
-/// bottom right, the camera toggle at the top right. The root ("TouchControls", with a Canvas
+/// the bottom left with the weapon switch ("NextWeapon") above it, a look area over the right
+/// half, and fire with aim, reload, jump, crouch, use and the camera toggle around it at the
+/// bottom right, all within a thumb's reach. The top of the screen, and the left column below
+/// its top-left corner, are left to the game's HUD. The root ("TouchControls", with a Canvas
 /// of `sortOrder` and the TouchControls component) is made in the active scene, or among the
 /// kept objects when no scene is loaded, and kept across scene loads.
 TouchControls& createTouchControls(Engine& engine, int sortOrder = kTouchControlsSortOrder);

@@ -410,9 +410,10 @@ def hud_items():
                     anchor=(0, 1), font=22, id="sound_off"),
         text_button("SoundOnButton", "Sound on", [call("game_manager", "SoundOn")], (24, -170), (180, 50),
                     anchor=(0, 1), font=22, id="sound_on"),
-        # Child 1 is the on-indicator of the auto-fire aid.
-        text_button("AutoFireButton", "AUTO", [call("game_manager", "UseAutoFire")], (-100, 160), (140, 80),
-                    anchor=(1, 0), font=26, id="auto_fire",
+        # Child 1 is the on-indicator of the auto-fire aid. It sits with the sound toggles, clear of
+        # the phone's fire button and the other on-screen controls at the bottom.
+        text_button("AutoFireButton", "AUTO", [call("game_manager", "UseAutoFire")], (24, -240), (140, 80),
+                    anchor=(0, 1), font=26, id="auto_fire",
                     children=[obj("Indicator", [rect((0, -6), (100, 8), (0.5, 1), (0.5, 1)), image(ACCENT, False)],
                                   active=False)]),
         # A dot in the middle of the view; the auto-fire aid colours it by the faction aimed at.

@@ -129,9 +129,11 @@ TEST_F(TouchControlsTest, EachButtonHoldsItsNamedButtonWhileItsFingerIsDown) {
   const Case cases[] = {
       {"FireButton", "Fire"},     {"AimButton", "Aim"}, {"JumpButton", "Jump"},
       {"CrouchButton", "Crouch"}, {"UseButton", "Use"}, {"CameraButton", "CameraToggle"},
+      {"ReloadButton", "Reload"}, {"WeaponButton", "NextWeapon"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.object);
+    ASSERT_NE(rig_.engine.findAny(c.object), nullptr) << "the layout has a " << c.object;
     const Vec2 at = centreOf(c.object);
     finger(SDL_FINGERDOWN, 3, at);
     EXPECT_EQ(rig_.frame().heldButtons(), std::vector<std::string>{c.button});
