@@ -1,9 +1,9 @@
 #pragma once
 // The on-screen controls of the phone game: a movement stick, a look area and buttons (fire,
-// aim, reload, jump, crouch, use, camera, weapon) that feed the same named axes and buttons as the keyboard,
-// mouse and gamepad. They are ordinary UI objects under a Canvas, so the renderer draws them;
-// the device layer (devices.hpp) hands each of them the one pointer that pressed it, so a thumb
-// on the stick and a finger on fire work at once. A mouse drives them as well.
+// aim, reload, jump, crouch, use, camera, weapon) that feed the same named axes and buttons as
+// the keyboard, mouse and gamepad. They are ordinary UI objects under a Canvas, so the renderer
+// draws them; the device layer (devices.hpp) hands each of them the one pointer that pressed it,
+// so a thumb on the stick and a finger on fire work at once. A mouse drives them as well.
 
 #include <string>
 #include <vector>

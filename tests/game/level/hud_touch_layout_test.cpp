@@ -51,9 +51,10 @@ bool overlap(const engine::ui::ScreenRect& a, const engine::ui::ScreenRect& b) {
 }
 
 std::string describe(const Piece& p) {
+  const auto pixel = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
   const auto& r = p.rect;
-  return p.name + " [" + std::to_string(r.min.x) + ", " + std::to_string(r.min.y) + " – " + std::to_string(r.max().x) +
-         ", " + std::to_string(r.max().y) + "]";
+  return p.name + " [" + pixel(r.min.x) + ", " + pixel(r.min.y) + " to " + pixel(r.max().x) + ", " + pixel(r.max().y) +
+         "]";
 }
 
 class HudTouchLayout : public ::testing::Test {
