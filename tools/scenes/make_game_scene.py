@@ -44,6 +44,9 @@ WEAPONS = [  # name, one round per trigger pull
     ("Pistol", True), ("Shotgun", True), ("Uzi", False), ("AK47", False), ("M16", False),
     ("Sniper", True), ("MiniGun", False)]
 
+# The stored key that says a priced weapon was bought in the shop; the others are free.
+OWNERSHIP_KEYS = {"AK47": "BuyAK47", "M16": "BuyM16", "Sniper": "BuySniper", "MiniGun": "BuyMiniGun"}
+
 MUSIC = ["sounds/music_level_loop.ogg"]
 
 # Colours.
@@ -275,7 +278,8 @@ def avatar():
 def player():
     weapons = [weapon(i, name, semi) for i, (name, semi) in enumerate(WEAPONS)]
     inventory = obj("Weapons", [{"type": "WeaponInventory", "fields": {
-        "weapons": [f"weapon_{i}" for i in range(len(WEAPONS))]}}], weapons, id="weapons", layer=0)
+        "weapons": [f"weapon_{i}" for i in range(len(WEAPONS))],
+        "ownershipKeys": [OWNERSHIP_KEYS.get(name, "") for name, _ in WEAPONS]}}], weapons, id="weapons", layer=0)
     # The player rig. The origin of "Player" is the centre of the standing capsule (1.8 high,
     # feet 0.9 below). The camera rig (CameraControl) places the look pivot at the eye point in
     # first person and behind the player in third; the motor shifts the pivot sideways when
