@@ -172,6 +172,7 @@ def game_manager():
             "ParentAudioSource": "game_manager",
             "ParentAudioClips": MUSIC,
             "AutoFireBtnObj": "auto_fire",
+            "MessageLine": "message_text",
         }},
         {"type": "AudioSource", "fields": {"loop": True, "playOnAwake": False, "volume": 0.6}},
     ], id="game_manager", layer=0)
@@ -419,6 +420,9 @@ def hud_items():
                     anchor=(1, 0), font=26, id="auto_fire",
                     children=[obj("Indicator", [rect((0, -6), (100, 8), (0.5, 1), (0.5, 1)), image(ACCENT, False)],
                                   active=False)]),
+        # A short word to the player ("No spare rounds") under the middle of the view, empty
+        # while there is none.
+        obj("MessageLine", [rect((0, -90), (640, 40)), text("", 26, ACCENT)], id="message_text"),
         # A dot in the middle of the view; the auto-fire aid colours it by the faction aimed at.
         obj("Crosshair", [rect((0, 0), (10, 10)), image("#ffffff", False)], id="crosshair"),
     ]
