@@ -16,6 +16,7 @@
 #include "framework/shooter_player.hpp"
 #include "framework/shot_effects.hpp"
 #include "framework/start_order.hpp"
+#include "framework/weapon_inventory.hpp"
 
 namespace framework {
 
@@ -88,10 +89,14 @@ void Firearm::start() {
   LevelRules* rules = levelRules(engine());
   if (rules && rules->survivalMode()) semiAutomatic = false;
   if (unarmed) return;
-  if (melee())
+  if (melee()) {
     roundsLeft = magazineSize;
-  else if (rules)
-    roundsLeft = rules->startingRounds();
+  } else if (rules) {
+    // Once the player's rack has set up, the level's rounds are in his hands: a gun of the rack
+    // drawn for the first time only later keeps the rounds handed to it.
+    const WeaponInventory* rack = gameObject().getComponentInParent<WeaponInventory>();
+    if (!rack || !rack->started()) roundsLeft = rules->startingRounds();
+  }
 }
 
 bool Firearm::canFire(bool triggerHeld) const {

@@ -55,7 +55,8 @@ class Firearm : public engine::Component {
   /// A career weapon's name ("Pistol" … "MiniGun"): when set, its handling replaces the fields
   /// below at creation (before the set-up). Empty keeps the fields as set.
   std::string preset;
-  /// Rounds left in the magazine (0 or more). Set from the level at set-up.
+  /// Rounds left in the magazine (0 or more). Set from the level at set-up; in a WeaponInventory
+  /// only the gun in the player's hand holds rounds, and a switch hands them over.
   int roundsLeft = 0;
   /// One round per trigger pull when true; holding the trigger keeps firing when false.
   bool semiAutomatic = true;
@@ -106,8 +107,10 @@ class Firearm : public engine::Component {
   void onEnable() override;
   /// Set-up, in start order kFirearmOrder (after the level set-up): becomes the current Firearm;
   /// in survival turns fully automatic; then a melee weapon fills its magazine and a gun takes
-  /// the level's starting rounds (an unarmed slot is left alone). Without LevelRules in the
-  /// loaded scenes a gun keeps the rounds set on it.
+  /// the level's starting rounds (an unarmed slot is left alone), unless it belongs to a
+  /// WeaponInventory that has already set up: the player's rounds are then in his hands and the
+  /// gun keeps what it was handed. Without LevelRules in the loaded scenes a gun keeps the rounds
+  /// set on it.
   void start() override;
 
   /// The player's trigger: call it on every frame the trigger is held. A semi-automatic gun

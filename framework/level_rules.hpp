@@ -4,6 +4,8 @@
 // from this component and answers for the level it set up. Outside a level scene there is none:
 // the framework's components then keep the values set on them and report nothing.
 
+#include <string>
+
 #include "engine/core/component.hpp"
 
 namespace framework {
@@ -30,6 +32,8 @@ class LevelRules : public engine::Component {
   virtual void reportPlayerDeath() = 0;
   /// A mission object asks for the level to be won (goal pickup, detonation, the General down).
   virtual void completeLevel() = 0;
+  /// A short line for the player on the HUD ("No spare rounds"); it fades after a moment.
+  virtual void showMessage(const std::string& text) = 0;
 };
 
 /// The active LevelRules of the loaded scenes, or nullptr when none is (outside a level).

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/type_builder.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "framework/firearm.hpp"
@@ -81,13 +82,23 @@ void ShooterPlayer::update() {
   // While the view button is held the wheel zooms the third-person camera instead.
   if (input->nextWeaponPressed && !input->cameraToggleHeld && weapons) weapons->NextWeapon();
   if (Firearm* gun = firearm()) {
-    if (input->reloadPressed) gun->Reload();
+    if (input->reloadPressed) reload(*gun);
     // Held every frame: a semi-automatic gun fires once per pull, an automatic one at its rate.
     if (input->fireHeld) gun->holdTrigger();
     if (triggerHeld_ && !input->fireHeld) gun->releaseTime = time().time();
   }
   triggerHeld_ = input->fireHeld;
   if (input->usePressed) Use();
+}
+
+void ShooterPlayer::reload(Firearm& gun) {
+  const bool fedFromMagazine = !gun.unarmed && !gun.melee() && gun.reloads;
+  if (fedFromMagazine && !gun.reloading() && gun.reserveAmmo <= 0) {
+    engine::log::info(std::string(kNoSpareRounds));
+    if (LevelRules* rules = levelRules(engine())) rules->showMessage(std::string(kNoSpareRounds));
+    return;
+  }
+  gun.Reload();
 }
 
 void ShooterPlayer::Use() {

@@ -1,9 +1,12 @@
 #pragma once
 // ShooterPlayer: the player of a scene (the object tagged "Player"): hit points and death, the
-// crosshair image, the aiming flag, the weapon rig, and the use command's look at what the
-// player aims at. The player's death ends the level through the level's rules.
+// crosshair image, the aiming flag, the weapon rig and its commands (trigger, "Reload", which
+// tells the player "No spare rounds" when the gun held has no reserve, and "NextWeapon"), and the
+// use command's look at what the player aims at. The player's death ends the level through the
+// level's rules.
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.hpp"
 #include "engine/ui/image.hpp"
@@ -13,6 +16,9 @@ namespace framework {
 
 class Firearm;
 class WeaponInventory;
+
+/// What the player is told when "Reload" finds no rounds to reload from.
+inline constexpr std::string_view kNoSpareRounds = "No spare rounds";
 
 class ShooterPlayer : public engine::Component {
   TALON_COMPONENT(ShooterPlayer, engine::Component)
@@ -67,6 +73,8 @@ class ShooterPlayer : public engine::Component {
   void update() override;
 
  private:
+  /// The "Reload" command on the gun held: reloads it, or says why it cannot.
+  void reload(Firearm& gun);
   bool triggerHeld_ = false;
 };
 

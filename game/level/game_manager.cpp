@@ -1,5 +1,7 @@
 #include "game/level/game_manager.hpp"
 
+#include <utility>
+
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -43,6 +45,7 @@ TALON_DEFINE_COMPONENT(GameManager) {
   b.field("x", GameManager::Fields::x);
   b.field("y", GameManager::Fields::y);
   b.field("AutoFireBtnObj", &GameManager::AutoFireBtnObj);
+  b.field("MessageLine", &GameManager::MessageLine);
   b.op("CountEnemies", &GameManager::CountEnemies);
   b.op("CountEnemiesForSurvival", &GameManager::CountEnemiesForSurvival);
   b.op("ScoreAddForBody", &GameManager::ScoreAddForBody);
@@ -51,6 +54,7 @@ TALON_DEFINE_COMPONENT(GameManager) {
   b.op("BulletsCounter", &GameManager::BulletsCounter);
   b.op("GiveHealthAsReward", &GameManager::GiveHealthAsReward);
   b.op("UseAutoFire", &GameManager::UseAutoFire);
+  b.op("ShowMessage", &GameManager::ShowMessage);
   b.op("SoundOff", &GameManager::SoundOff);
   b.op("SoundOn", &GameManager::SoundOn);
 }
@@ -254,6 +258,22 @@ void GameManager::showAutoFire(bool on) {
                               "\" has no ColorCrosshairByTarget; auto-fire has nothing to switch"
                         : std::string("GameManager: no ShooterPlayer in the scene; auto-fire has nothing to switch"));
   }
+}
+
+void GameManager::ShowMessage(std::string text) {
+  engine::ui::Text* line = MessageLine.get();
+  if (!line) {
+    log::info("GameManager: no MessageLine to show \"" + text + "\"");
+    return;
+  }
+  line->text = std::move(text);
+  stopRoutines("Message");
+  startRoutine("Message", clearMessageAfter(kMessageSeconds));
+}
+
+engine::Routine GameManager::clearMessageAfter(float seconds) {
+  co_await engine::Seconds(seconds);
+  if (engine::ui::Text* line = MessageLine.get()) line->text.clear();
 }
 
 void GameManager::SoundOff() { engine::audio::audioSystem(engine()).setPaused(true); }

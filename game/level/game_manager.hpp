@@ -13,6 +13,7 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/ui/text.hpp"
 #include "framework/level_rules.hpp"
 #include "framework/shooter_player.hpp"
@@ -26,6 +27,8 @@ inline constexpr int kSurvivalLevel = 51;
 /// continue) leaves in the gun.
 inline constexpr int kKillsPerRefill = 50;
 inline constexpr int kRefillRounds = 100;
+/// Seconds of game time a HUD message stays up.
+inline constexpr float kMessageSeconds = 2.0f;
 
 class GameManager : public framework::LevelRules {
   TALON_COMPONENT(GameManager, framework::LevelRules)
@@ -63,6 +66,8 @@ class GameManager : public framework::LevelRules {
   std::vector<std::string> ParentAudioClips;
   /// The HUD's auto-fire toggle; child 1 is its on-indicator.
   engine::Ref<engine::GameObject> AutoFireBtnObj;
+  /// The HUD's message line: a short word to the player ("No spare rounds"), empty otherwise.
+  engine::Ref<engine::ui::Text> MessageLine;
 
   /// Creation step: registers `instance` and reads "Level". A stored value outside 1 to
   /// kLevelCount (a path into the game scene that stored no level) plays level 1, with a
@@ -96,6 +101,9 @@ class GameManager : public framework::LevelRules {
   /// shows the button's indicator and enables the player's auto-fire aid exactly when it is 1.
   /// A missing indicator or aid is logged once and the rest still applied.
   void UseAutoFire();
+  /// Shows `text` on MessageLine for kMessageSeconds of game time, then clears it; a new message
+  /// replaces the one shown and gets the full time. Without a MessageLine the text is only logged.
+  void ShowMessage(std::string text);
   /// Sets / lifts the engine's global audio pause (kept across scene loads, not stored).
   void SoundOff();
   void SoundOn();
@@ -116,6 +124,8 @@ class GameManager : public framework::LevelRules {
   void reportPlayerDeath() override;
   /// A mission object won the level: UIManager's Game_Complete.
   void completeLevel() override;
+  /// A word to the player from the framework: ShowMessage.
+  void showMessage(const std::string& text) override { ShowMessage(text); }
 
   /// The current level's TimerPerLevel entry, seconds (0 when the table has none).
   int timeLimit() const;
@@ -137,6 +147,7 @@ class GameManager : public framework::LevelRules {
   void addScore(int levelPoints, int balancePoints);
   void showRounds(int rounds);
   void showAutoFire(bool on);
+  engine::Routine clearMessageAfter(float seconds);
 
   int currentScore_ = 0;
   int x_ = 0;  // survival kills since the last refill

@@ -23,7 +23,7 @@
 namespace framework::testing {
 
 /// Level rules that answer with set values and keep the reports: "kill", "head", "hit",
-/// "shot <rounds left at the report>", "death", "complete".
+/// "shot <rounds left at the report>", "death", "complete", "message <text>".
 class RecordingRules : public LevelRules {
   TALON_COMPONENT(RecordingRules, LevelRules)
  public:
@@ -42,6 +42,7 @@ class RecordingRules : public LevelRules {
   }
   void reportPlayerDeath() override { reports.push_back("death"); }
   void completeLevel() override { reports.push_back("complete"); }
+  void showMessage(const std::string& text) override { reports.push_back("message " + text); }
 
   int count(const std::string& what) const {
     int n = 0;

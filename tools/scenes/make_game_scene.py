@@ -44,6 +44,9 @@ WEAPONS = [  # name, one round per trigger pull
     ("Pistol", True), ("Shotgun", True), ("Uzi", False), ("AK47", False), ("M16", False),
     ("Sniper", True), ("MiniGun", False)]
 
+# The stored key that says a priced weapon was bought in the shop; the others are free.
+OWNERSHIP_KEYS = {"AK47": "BuyAK47", "M16": "BuyM16", "Sniper": "BuySniper", "MiniGun": "BuyMiniGun"}
+
 MUSIC = ["sounds/music_level_loop.ogg"]
 
 # Colours.
@@ -169,6 +172,7 @@ def game_manager():
             "ParentAudioSource": "game_manager",
             "ParentAudioClips": MUSIC,
             "AutoFireBtnObj": "auto_fire",
+            "MessageLine": "message_text",
         }},
         {"type": "AudioSource", "fields": {"loop": True, "playOnAwake": False, "volume": 0.6}},
     ], id="game_manager", layer=0)
@@ -275,7 +279,8 @@ def avatar():
 def player():
     weapons = [weapon(i, name, semi) for i, (name, semi) in enumerate(WEAPONS)]
     inventory = obj("Weapons", [{"type": "WeaponInventory", "fields": {
-        "weapons": [f"weapon_{i}" for i in range(len(WEAPONS))]}}], weapons, id="weapons", layer=0)
+        "weapons": [f"weapon_{i}" for i in range(len(WEAPONS))],
+        "ownershipKeys": [OWNERSHIP_KEYS.get(name, "") for name, _ in WEAPONS]}}], weapons, id="weapons", layer=0)
     # The player rig. The origin of "Player" is the centre of the standing capsule (1.8 high,
     # feet 0.9 below). The camera rig (CameraControl) places the look pivot at the eye point in
     # first person and behind the player in third; the motor shifts the pivot sideways when
@@ -416,6 +421,9 @@ def hud_items():
                     anchor=(0, 1), font=26, id="auto_fire",
                     children=[obj("Indicator", [rect((0, -6), (100, 8), (0.5, 1), (0.5, 1)), image(ACCENT, False)],
                                   active=False)]),
+        # A short word to the player ("No spare rounds") under the middle of the view, empty
+        # while there is none.
+        obj("MessageLine", [rect((0, -90), (640, 40)), text("", 26, ACCENT)], id="message_text"),
         # A dot in the middle of the view; the auto-fire aid colours it by the faction aimed at.
         obj("Crosshair", [rect((0, 0), (10, 10)), image("#ffffff", False)], id="crosshair"),
     ]

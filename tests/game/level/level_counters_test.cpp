@@ -158,5 +158,20 @@ TEST(GiveHealthAsReward, LeavesExactly100RoundsAndTheLookControlOn) {
   EXPECT_TRUE(w.look->enabled());
 }
 
+TEST(ShowMessage, AMessageStaysItsTimeAndANewOneGetsTheFullTimeAgain) {
+  LevelWorld w;
+  auto& line = w.child(*w.hudObject, "MessageLine").addComponent<engine::ui::Text>();
+  w.manager->MessageLine = &line;
+  w.step();
+  w.manager->ShowMessage("No spare rounds");
+  EXPECT_EQ(line.text, "No spare rounds");
+  w.run(1.5f);
+  w.manager->ShowMessage("Again");
+  w.run(1.5f);
+  EXPECT_EQ(line.text, "Again") << "the first message's time must not clear the second";
+  w.run(kMessageSeconds - 1.5f + testing::kStep);
+  EXPECT_EQ(line.text, "");
+}
+
 }  // namespace
 }  // namespace game::level
