@@ -16,8 +16,11 @@ Objects, at the root of the scene:
                   each holds the player's start point. Missions are placeholders until their
                   enemies and scripts arrive: the enemy count lives in the level tables, and
                   breakable bottles and crates stand in for the enemies (see Level props).
-    HUDCanvas     UIManager, GamePlayCanvas and the panels' Animator; the HUD items, the three
-                  panels, and on top of everything the transition overlay
+    HUDCanvas     UIManager, GamePlayCanvas and the panels' Animator; the HUD items (counters
+                  and buttons, the health bar under the time, the hit and kill markers at the
+                  crosshair, the red edges of a hurt), the three panels (the fail panel says why,
+                  the complete panel gives the mission's figures), and on top of everything the
+                  transition overlay
 
 The HUD is laid out for a 1280 x 800 screen (canvas units; +y up, anchors as fractions of the
 parent's rect). Panels start hidden in the file as well as at start-up, so that the result
