@@ -11,7 +11,11 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "framework/breakable_prop.hpp"
+#include "framework/character_health.hpp"
 #include "framework/damage.hpp"
+#include "framework/explosive_prop.hpp"
+#include "framework/hit_zone.hpp"
 #include "framework/level_rules.hpp"
 #include "framework/shooter_player.hpp"
 #include "framework/shot_effects.hpp"
@@ -49,6 +53,24 @@ TALON_DEFINE_COMPONENT(Firearm) {
   b.op("Fire", &Firearm::Fire);
   b.op("Reload", &Firearm::Reload);
 }
+
+namespace {
+
+// Whether a damage receiver can still be hurt: a character alive, a prop not broken, an
+// explosive that has not gone off, the player alive.
+bool takesDamage(const engine::Component& receiver) {
+  if (receiver.isA(HitZone::staticType())) {
+    const CharacterHealth* character = static_cast<const HitZone&>(receiver).characterHealth();
+    return character && !character->dead();
+  }
+  if (receiver.isA(CharacterHealth::staticType())) return !static_cast<const CharacterHealth&>(receiver).dead();
+  if (receiver.isA(BreakableProp::staticType())) return !static_cast<const BreakableProp&>(receiver).broken;
+  if (receiver.isA(ExplosiveProp::staticType())) return !static_cast<const ExplosiveProp&>(receiver).exploded;
+  if (receiver.isA(ShooterPlayer::staticType())) return !static_cast<const ShooterPlayer&>(receiver).dead;
+  return false;
+}
+
+}  // namespace
 
 const WeaponFeel* careerWeapon(std::string_view name) {
   for (const WeaponFeel& feel : kCareerWeapons)
@@ -160,6 +182,8 @@ void Firearm::castPellets() {
   const auto filter = engine::physics::QueryFilter(static_cast<uint32_t>(hitLayers)).forCollider(body);
   // A melee strike shows nothing; a gun's pellets draw tracers and leave marks.
   ShotEffects* effects = melee() ? nullptr : gameObject().getComponent<ShotEffects>();
+  bool reachedTarget = false;  // a pellet reached something that could still take damage
+  bool killed = false;         // and took its last hit points
   for (int p = 0; p < std::max(1, pellets); ++p) {
     engine::Vec3 direction = engine::math::rotate(aim, engine::math::kForward);
     if (spreadDegrees > 0.0f) {
@@ -181,8 +205,16 @@ void Firearm::castPellets() {
     if (hitForce > 0.0f)
       if (auto* body = target.getComponentInParent<engine::physics::Rigidbody>())
         body->addImpulseAtPosition(glm::normalize(direction) * hitForce, result->point);
-    dealDamage(target, hit);
+    engine::Component* receiver = damageReceiver(target);
+    if (!receiver) continue;
+    const bool couldTakeIt = takesDamage(*receiver);
+    dealDamage(*receiver, hit);
+    if (!couldTakeIt) continue;
+    reachedTarget = true;
+    killed = killed || !takesDamage(*receiver);
   }
+  if (reachedTarget)
+    if (LevelRules* rules = levelRules(engine())) rules->reportTargetHit(killed);
 }
 
 void Firearm::Reload() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
 
 namespace framework {
 
@@ -34,6 +35,20 @@ class LevelRules : public engine::Component {
   virtual void completeLevel() = 0;
   /// A short line for the player on the HUD ("No spare rounds"); it fades after a moment.
   virtual void showMessage(const std::string& text) = 0;
+
+  // Feedback for the player; a level that shows none leaves these as they are.
+  /// One of the player's shots (or melee strikes) reached something that takes damage while it
+  /// still could: a character alive, a prop not yet broken, an explosive not yet gone off.
+  /// Once per shot, however many of its pellets hit; `killed` when the shot took the last hit
+  /// points of one of them. Made before the shot itself is reported (reportShot).
+  virtual void reportTargetHit(bool killed) { (void)killed; }
+  /// The player took `amount` hit points of damage (already taken off) from an attacker at
+  /// `attackerPosition` (world); damage without an attacker comes from the player's own
+  /// position. Made before a death it causes is reported.
+  virtual void reportPlayerDamage(float amount, engine::Vec3 attackerPosition) {
+    (void)amount;
+    (void)attackerPosition;
+  }
 };
 
 /// The active LevelRules of the loaded scenes, or nullptr when none is (outside a level).

@@ -34,6 +34,7 @@ TALON_DEFINE_COMPONENT(ShooterPlayer) {
 void ShooterPlayer::takeDamage(const Damage& damage) {
   if (dead) return;
   hitPoints -= damage.amount;
+  if (LevelRules* rules = levelRules(engine())) rules->reportPlayerDamage(damage.amount, damage.attackerPosition);
   if (hitPoints > 0.0f) return;
   dead = true;
   if (!deathSound.empty())

@@ -1,6 +1,7 @@
 #include "game/level/game_manager.hpp"
 
 #include <utility>
+#include <algorithm>
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
@@ -127,7 +128,33 @@ int GameManager::startingRounds() const {
   return rounds ? *rounds : 0;
 }
 
+int GameManager::RunFigures::accuracyPercent() const {
+  if (shotsFired <= 0) return -1;
+  // A melee strike hits without a round fired; the percentage never goes past 100.
+  return std::min(100, (std::min(shotsHit, shotsFired) * 100 + shotsFired / 2) / shotsFired);
+}
+
+void GameManager::reportHeadShot() {
+  ++figures_.headShots;
+  ScoreAddForHead();
+}
+
+void GameManager::reportShot() {
+  ++figures_.shotsFired;
+  BulletsCounter();
+}
+
+void GameManager::reportTargetHit(bool killed) {
+  ++figures_.shotsHit;
+  if (UIManager* hud = UIManager::instance.get()) hud->ShowHitMarker(killed);
+}
+
+void GameManager::reportPlayerDamage(float /*amount*/, engine::Vec3 attackerPosition) {
+  if (UIManager* hud = UIManager::instance.get()) hud->ShowDamageFrom(attackerPosition);
+}
+
 void GameManager::reportKill() {
+  ++figures_.kills;
   ScoreAddForBody();
   if (isSurvivalMode)
     CountEnemiesForSurvival();
@@ -137,7 +164,7 @@ void GameManager::reportKill() {
 
 void GameManager::reportPlayerDeath() {
   if (UIManager* hud = UIManager::instance.get())
-    hud->Game_Loss();
+    hud->Game_LossWithReason(kLostKilled);
   else
     log::warning("GameManager: the player died but there is no UIManager to end the level");
 }
@@ -190,6 +217,7 @@ void GameManager::CountEnemiesForSurvival() {
 
 void GameManager::addScore(int levelPoints, int balancePoints) {
   currentScore_ += levelPoints;
+  figures_.pointsEarned += balancePoints;
   if (ScoresText) ScoresText->text = std::to_string(currentScore_);
   auto& settings = engine().settings();
   settings.setInt(keys::kHighScore, settings.getInt(keys::kHighScore, 0) + balancePoints);
@@ -216,7 +244,7 @@ void GameManager::BulletsCounter() {
   // final shot also made the final kill, and the win is already on its way.
   if (gun->roundsLeft <= 0 && remainingEnemies() > 0) {
     if (UIManager* hud = UIManager::instance.get())
-      hud->Game_Loss();
+      hud->Game_LossWithReason(kLostOutOfRounds);
     else
       log::warning("GameManager: the gun is empty but there is no UIManager to end the level");
   }

@@ -113,13 +113,18 @@ class GameManager : public framework::LevelRules {
   /// The current level's BulletsPerLevel entry (0 when the table has none).
   int startingRounds() const override;
   /// A character's ragdoll death or a breakable prop's hit: ScoreAddForBody, then
-  /// CountEnemiesForSurvival in survival or CountEnemies otherwise.
+  /// CountEnemiesForSurvival in survival or CountEnemies otherwise; one kill more for the win
+  /// panel.
   void reportKill() override;
   void reportBreakableHit() override { reportKill(); }
-  /// A qualifying head shot: ScoreAddForHead.
-  void reportHeadShot() override { ScoreAddForHead(); }
-  /// A magazine round used: BulletsCounter.
-  void reportShot() override { BulletsCounter(); }
+  /// A qualifying head shot: ScoreAddForHead, and one head shot more for the win panel.
+  void reportHeadShot() override;
+  /// A magazine round used: one shot more for the accuracy, then BulletsCounter.
+  void reportShot() override;
+  /// One hit more for the accuracy, and the HUD's hit (or kill) marker.
+  void reportTargetHit(bool killed) override;
+  /// The HUD's red edge toward the attacker.
+  void reportPlayerDamage(float amount, engine::Vec3 attackerPosition) override;
   /// The player died: UIManager's Game_Loss.
   void reportPlayerDeath() override;
   /// A mission object won the level: UIManager's Game_Complete.
@@ -133,6 +138,20 @@ class GameManager : public framework::LevelRules {
   int remainingEnemies() const;
   /// The level score of this run.
   int currentScore() const { return currentScore_; }
+
+  /// This run's figures for the win panel: enemies taken off the counter (characters down and
+  /// hits on breakable targets), qualifying head shots, magazine rounds fired, shots that
+  /// reached something that takes damage, and points added to the balance.
+  struct RunFigures {
+    int kills = 0;
+    int headShots = 0;
+    int shotsFired = 0;
+    int shotsHit = 0;
+    int pointsEarned = 0;
+    /// Hits per shot fired, as a whole percentage (0 to 100); -1 when nothing was fired.
+    int accuracyPercent() const;
+  };
+  const RunFigures& runFigures() const { return figures_; }
 
   /// Field access for the registry (private counters shown to scenarios).
   struct Fields;
@@ -150,6 +169,7 @@ class GameManager : public framework::LevelRules {
   engine::Routine clearMessageAfter(float seconds);
 
   int currentScore_ = 0;
+  RunFigures figures_;
   int x_ = 0;  // survival kills since the last refill
   int y_ = 0;  // survival kills in this run
   engine::Ref<framework::ShooterPlayer> shooterPlayer_;

@@ -1,5 +1,10 @@
 #include "game/level/ui_manager.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
@@ -31,8 +36,16 @@ TALON_DEFINE_COMPONENT(UIManager) {
   b.field("BulletsLeft", &UIManager::BulletsLeft);
   b.field("x", UIManager::Fields::x);
   b.field("Panels_Animator", &UIManager::Panels_Animator);
+  b.field("FailReason", &UIManager::FailReason);
+  b.field("CompleteFigures", &UIManager::CompleteFigures);
+  b.field("HealthFill", &UIManager::HealthFill);
+  b.field("HitMarker", &UIManager::HitMarker);
+  b.field("KillMarker", &UIManager::KillMarker);
+  b.field("DamageEdges", &UIManager::DamageEdges);
+  b.field("FlashingCounters", &UIManager::FlashingCounters);
   b.op("Game_Complete", &UIManager::Game_Complete);
   b.op("Game_Loss", &UIManager::Game_Loss);
+  b.op("Game_LossWithReason", &UIManager::Game_LossWithReason);
   b.op("Game_Paused", &UIManager::Game_Paused);
   b.op("PanelButtons", &UIManager::PanelButtons);
   b.op("Skip_Level", &UIManager::Skip_Level);
@@ -58,7 +71,26 @@ GameManager* level() {
   return manager;
 }
 
+// "m:ss" for a duration in whole seconds.
+std::string minutesAndSeconds(int seconds) {
+  const int s = std::max(0, seconds) % 60;
+  return std::to_string(std::max(0, seconds) / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
+
 }  // namespace
+
+DamageSide damageSide(engine::Vec3 viewForward, engine::Vec3 toAttacker) {
+  const engine::Vec2 ahead{viewForward.x, viewForward.z};
+  const engine::Vec2 toward{toAttacker.x, toAttacker.z};
+  if (glm::length(ahead) < 1e-4f || glm::length(toward) < 1e-4f) return DamageSide::Around;
+  const engine::Vec2 forward = glm::normalize(ahead);
+  // +X is right of +Z, seen from above with +Y up.
+  const engine::Vec2 right{forward.y, -forward.x};
+  const float front = glm::dot(toward, forward);
+  const float side = glm::dot(toward, right);
+  if (std::abs(front) >= std::abs(side)) return front >= 0.0f ? DamageSide::Front : DamageSide::Back;
+  return side >= 0.0f ? DamageSide::Right : DamageSide::Left;
+}
 
 int UIManager::levelNumber() const {
   GameManager* manager = level();
@@ -83,6 +115,8 @@ void UIManager::start() {
     log::debug("no screen service: the HUD keeps the screen as it is");
   }
   instance = this;
+  startNs_ = time().nowNs();
+  player_ = engine().findObjectOfType<framework::ShooterPlayer>();
   setActive(Pause_Panel, false);
   setActive(Complete_Panel, false);
   setActive(Fail_Panel, false);
@@ -106,7 +140,7 @@ engine::Routine UIManager::LevelTimeUpdate() {
     if (Timer) Timer->text = std::to_string(x_);
   }
   GameManager* manager = level();
-  if (manager && manager->remainingEnemies() != 0) Game_Loss();
+  if (manager && manager->remainingEnemies() != 0) Game_LossWithReason(kLostTimeUp);
 }
 
 void UIManager::Hide_HUD() {
@@ -135,12 +169,89 @@ void UIManager::Switch_Panel_OFF() {
 }
 
 void UIManager::update() {
+  readPauseInput();
+  showFeedback();
+}
+
+void UIManager::readPauseInput() {
   const auto* input = engine().service<engine::input::Input>();
   if (!input || !input->buttonDown("Pause")) return;
   if (!hudHidden_ && !leaving_) {
     Game_Paused();
   } else if (const engine::GameObject* panel = Pause_Panel.get(); panel && panel->activeSelf() && !resumed_) {
     PanelButtons("Resume");
+  }
+}
+
+void UIManager::ShowHitMarker(bool killed) {
+  setActive(HitMarker, !killed);
+  setActive(KillMarker, killed);
+  markerUntil_ = time().time() + (killed ? kKillMarkerSeconds : kHitMarkerSeconds);
+}
+
+void UIManager::ShowDamageFrom(engine::Vec3 attackerPosition) {
+  const framework::ShooterPlayer* player = player_.get();
+  DamageSide side = DamageSide::Around;
+  if (player) {
+    // The screen's sides are the view's: the camera's in third person as in first.
+    const engine::GameObject* view = player->viewOrigin.get();
+    const engine::Vec3 forward = view ? view->transform().forward() : player->transform().forward();
+    side = damageSide(forward, attackerPosition - player->transform().position());
+  }
+  for (size_t i = 0; i < edgeLit_.size(); ++i)
+    edgeLit_[i] = side == DamageSide::Around || static_cast<size_t>(side) == i;
+  edgeAt_ = time().time();
+}
+
+void UIManager::showFeedback() {
+  const float now = time().time();
+
+  // The health bar.
+  if (engine::ui::Image* fill = HealthFill.get()) {
+    const framework::ShooterPlayer* player = player_.get();
+    if (player && player->maxHitPoints > 0.0f)
+      fill->fillAmount = std::clamp(player->hitPoints / player->maxHitPoints, 0.0f, 1.0f);
+  }
+
+  // The markers on the crosshair go when their time is up.
+  if (markerUntil_ >= 0.0f && now >= markerUntil_ - 1e-4f) {
+    setActive(HitMarker, false);
+    setActive(KillMarker, false);
+    markerUntil_ = -1.0f;
+  }
+
+  // The red edges fade from kDamageEdgeAlpha to nothing.
+  const float fade = edgeAt_ < 0.0f ? 0.0f : std::clamp(1.0f - (now - edgeAt_) / kDamageEdgeSeconds, 0.0f, 1.0f);
+  for (size_t i = 0; i < DamageEdges.size(); ++i) {
+    engine::ui::Image* edge = DamageEdges[i].get();
+    if (!edge) continue;
+    const bool lit = i < edgeLit_.size() && edgeLit_[i];
+    edge->color.w = lit ? kDamageEdgeAlpha * fade : 0.0f;
+  }
+
+  // A counter whose text changed since the last frame flashes; its first text is its start.
+  if (flashes_.size() != FlashingCounters.size()) {
+    flashes_.assign(FlashingCounters.size(), Flash{});
+    for (size_t i = 0; i < FlashingCounters.size(); ++i) {
+      if (const engine::ui::Text* counter = FlashingCounters[i].get()) {
+        flashes_[i].seen = counter->text;
+        flashes_[i].color = counter->color;
+      }
+    }
+  }
+  for (size_t i = 0; i < FlashingCounters.size(); ++i) {
+    engine::ui::Text* counter = FlashingCounters[i].get();
+    if (!counter) continue;
+    Flash& flash = flashes_[i];
+    if (counter->text != flash.seen) {
+      flash.seen = counter->text;
+      if (flash.until < 0.0f) flash.color = counter->color;
+      counter->color = kCounterFlashColor;
+      flash.until = now + kCounterFlashSeconds;
+    } else if (flash.until >= 0.0f && now >= flash.until - 1e-4f) {
+      counter->color = flash.color;
+      flash.until = -1.0f;
+    }
   }
 }
 
@@ -163,6 +274,7 @@ void UIManager::unlockIfFrontier() {
 }
 
 void UIManager::Game_Complete() {
+  wonAfterSeconds_ = static_cast<int>(std::lround(engine::nanosToSeconds(time().nowNs() - startNs_)));
   invoke("Game_Complete_AfterTime", kWinPanelDelay);
   report(services::LevelEvent::Complete);
   unlockIfFrontier();
@@ -170,8 +282,21 @@ void UIManager::Game_Complete() {
   if (auto* ads = ads::AdsManager::Instance(engine())) ads->ShowOvaroAds();
 }
 
+void UIManager::writeFigures() {
+  engine::ui::Text* figures = CompleteFigures.get();
+  const GameManager* manager = GameManager::instance.get();
+  if (!figures || !manager) return;
+  const GameManager::RunFigures& run = manager->runFigures();
+  const int accuracy = run.accuracyPercent();
+  figures->text = minutesAndSeconds(wonAfterSeconds_) + "\n" + std::to_string(run.kills) + "\n" +
+                  std::to_string(run.headShots) + "\n" + (accuracy < 0 ? "-" : std::to_string(accuracy) + "%") +
+                  "\n" + std::to_string(run.pointsEarned);
+}
+
 void UIManager::Game_Complete_AfterTime() {
   log::debug("Game Complete");
+  // By now the shot that made the final kill has been counted as well.
+  writeFigures();
   Hide_HUD();
   setActive(Complete_Panel, true);
   play("GameWin_Animation");
@@ -182,7 +307,10 @@ void UIManager::Skip_Level() {
   CanvasMainMenu::Mainpanel = true;
 }
 
-void UIManager::Game_Loss() {
+void UIManager::Game_Loss() { Game_LossWithReason(kLostMissionFailed); }
+
+void UIManager::Game_LossWithReason(std::string reason) {
+  if (engine::ui::Text* text = FailReason.get()) text->text = reason;
   play("GameLose_Animation");
   lossStanding_ = true;
   invoke("Game_Fail_AfterTime", kLossHudHideDelay);

@@ -1,5 +1,8 @@
 #include "game/menu/canvas_main_menu.hpp"
 
+#include <array>
+#include <variant>
+
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -9,6 +12,7 @@
 #include "game/ads/ads_manager.hpp"
 #include "game/level/stored_keys.hpp"
 #include "game/menu/platform_screen.hpp"
+#include "game/menu/weapon_shop.hpp"
 
 namespace game::menu {
 
@@ -46,6 +50,22 @@ void setShown(const engine::Ref<engine::GameObject>& panel, bool shown, const ch
   }
   engine::log::warning(std::string("CanvasMainMenu: ") + field + " is not set; it cannot be " +
                        (shown ? "shown" : "hidden"));
+}
+
+// The weapon index a weapon card passes to WeaponSelect when clicked, or -1 when it passes none.
+int weaponOfCard(const engine::ui::Button& card) {
+  for (const engine::PersistentCall& bound : card.onClick.persistentCalls()) {
+    if (bound.operation != "WeaponSelect") continue;
+    if (const int* index = std::get_if<int>(&bound.argument)) return *index;
+  }
+  return -1;
+}
+
+// Every level button's number reads the right way up, however far its button has turned.
+void keepNumberUpright(engine::ui::Button& button) {
+  const float turn = button.transform().localEulerAngles().z;
+  for (engine::Transform* child : button.transform().children())
+    if (child->gameObject().getComponent<engine::ui::Text>()) child->setLocalEulerAngles({0.0f, 0.0f, -turn});
 }
 
 }  // namespace
@@ -123,17 +143,19 @@ void CanvasMainMenu::start() {
 }
 
 void CanvasMainMenu::update() {
-  if (engine::ui::Button* button = levelButton(storedUnlock()))
+  if (engine::ui::Button* button = levelButton(storedUnlock())) {
     button->transform().rotate(engine::Vec3{0.0f, 0.0f, kSpinDegreesPerFrame});
+    keepNumberUpright(*button);
+  }
 }
 
 void CanvasMainMenu::LevelsButtons(int x) {
   engine().settings().setInt(keys::kLevel, x);
   if (x <= kLastMission) {
-    setShown(WeaponSelection, true, "WeaponSelection");
+    openWeaponPanel(WeaponSelection, "WeaponSelection");
     setShown(LevelSelection, false, "LevelSelection");
   } else if (x == kSurvivalLevel) {
-    setShown(WeaponSelectionSurvival, true, "WeaponSelectionSurvival");
+    openWeaponPanel(WeaponSelectionSurvival, "WeaponSelectionSurvival");
   }
 }
 
@@ -160,9 +182,57 @@ void CanvasMainMenu::MainMenuButtons(std::string ButtonName) {
     setShown(MainMenu, true, "MainMenu");
   }
   if (ButtonName == "Survival") {
-    setShown(WeaponSelectionSurvival, true, "WeaponSelectionSurvival");
+    openWeaponPanel(WeaponSelectionSurvival, "WeaponSelectionSurvival");
     setShown(ModeSelection, false, "ModeSelection");
   }
+}
+
+void CanvasMainMenu::openWeaponPanel(const engine::Ref<engine::GameObject>& panel, const char* field) {
+  setShown(panel, true, field);
+  engine::GameObject* panelObject = panel.get();
+  WeaponShop* shop = panelObject ? panelObject->getComponent<WeaponShop>() : nullptr;
+  if (!shop) return;
+
+  // A card is owned unless it is a priced weapon whose purchase is not stored.
+  constexpr std::array<const char*, 4> kPricedKeys{keys::kBuyAK47, keys::kBuyM16, keys::kBuySniper, keys::kBuyMiniGun};
+  auto owned = [&](int slot) {
+    for (int k = 0; k < static_cast<int>(kPricedKeys.size()); ++k)
+      if (slot == shop->lockSlot(k)) return engine().settings().hasKey(kPricedKeys[static_cast<size_t>(k)]);
+    return true;
+  };
+  auto cardFor = [&](int weapon) -> engine::ui::Button* {
+    for (size_t slot = 0; slot < shop->WeaponsButton.size(); ++slot) {
+      engine::GameObject* card = shop->WeaponsButton[slot].get();
+      auto* button = card ? card->getComponent<engine::ui::Button>() : nullptr;
+      if (button && weaponOfCard(*button) == weapon && owned(static_cast<int>(slot))) {
+        shop->i = static_cast<int>(slot);
+        return button;
+      }
+    }
+    return nullptr;
+  };
+
+  // The stored weapon's card, else weapon 0's: the player's inventory starts with weapon 0 when
+  // it does not hold the stored one.
+  const int stored = engine().settings().getInt(keys::kWeapon, 0);
+  engine::ui::Button* chosen = cardFor(stored);
+  if (!chosen) chosen = cardFor(0);
+  if (!chosen) {
+    engine::log::warning("CanvasMainMenu: " + std::string(field) + " has no card for weapon " + std::to_string(stored) +
+                         " or weapon 0; nothing is chosen");
+    return;
+  }
+
+  // The carousel shows the chosen card alone, pressable; a chosen weapon is owned, so no lock
+  // is up. Then what a click on it does: the choice stored (when it changes) and GO shown.
+  for (const engine::Ref<engine::GameObject>& card : shop->WeaponsButton)
+    if (engine::GameObject* o = card.get()) o->setActive(o == &chosen->gameObject());
+  for (const auto* lock : {&shop->LockandBuyBtnAK47, &shop->LockandBuyBtnM16, &shop->LockandBuyBtnSniper,
+                           &shop->LockandBuyBtnMiniGun})
+    if (engine::GameObject* o = lock->get()) o->setActive(false);
+  chosen->interactable = true;
+  if (const int weapon = weaponOfCard(*chosen); weapon != stored) WeaponSelect(weapon);
+  if (engine::GameObject* go = shop->GO_Btn.get()) go->setActive(true);
 }
 
 void CanvasMainMenu::WeaponSelect(int x) { engine().settings().setInt(keys::kWeapon, x); }

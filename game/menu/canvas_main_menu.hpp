@@ -11,6 +11,7 @@
 //   QuitPanel  "Yes"      → the app ends;  "No" → MainMenu
 //   ModeSelection "Survival"      → WeaponSelectionSurvival
 //   LevelSelection LevelsButtons(1–50) → WeaponSelection;  LevelsButtons(51) → survival shop over it
+//   (a weapon panel opens with the stored weapon's card chosen, as if clicked: GO is up at once)
 //   either shop  StartGame → LoadingPanel, and 0.5 s later the game scene loads behind the bar
 //                            (interstitial ad)
 //
@@ -70,7 +71,7 @@ class CanvasMainMenu : public engine::Component {
   /// Mainpanel is set), enables the level buttons up to "Unlock", highlights the next level to
   /// play and shows the balance.
   void start() override;
-  /// Turns the level button of index "Unlock" by kSpinDegreesPerFrame.
+  /// Turns the level button of index "Unlock" by kSpinDegreesPerFrame; its number stays upright.
   void update() override;
 
   /// A level button: stores "Level" = `x` (any value). `x` ≤ 50 opens the career weapon panel in
@@ -107,6 +108,10 @@ class CanvasMainMenu : public engine::Component {
   /// Level button `index`, or nullptr when there is none (or it is gone).
   engine::ui::Button* levelButton(int index) const;
   void setCursorFree();
+  /// Shows a weapon panel with a weapon already chosen: the card of the stored "Weapon" (or,
+  /// when the panel has none for it or it is not bought, the card of weapon 0) is brought into
+  /// the panel's carousel and clicked, which stores the choice and shows the GO button.
+  void openWeaponPanel(const engine::Ref<engine::GameObject>& panel, const char* field);
 
   std::shared_ptr<engine::AsyncLoad> async;
 };

@@ -23,7 +23,8 @@
 namespace framework::testing {
 
 /// Level rules that answer with set values and keep the reports: "kill", "head", "hit",
-/// "shot <rounds left at the report>", "death", "complete", "message <text>".
+/// "shot <rounds left at the report>", "death", "complete", "message <text>". The player's feedback is kept
+/// apart: each target hit as "hit" or "kill" in `targetHits`, each hurt in `hurts`.
 class RecordingRules : public LevelRules {
   TALON_COMPONENT(RecordingRules, LevelRules)
  public:
@@ -43,6 +44,19 @@ class RecordingRules : public LevelRules {
   void reportPlayerDeath() override { reports.push_back("death"); }
   void completeLevel() override { reports.push_back("complete"); }
   void showMessage(const std::string& text) override { reports.push_back("message " + text); }
+  void reportTargetHit(bool killed) override { targetHits.push_back(killed ? "kill" : "hit"); }
+  struct Hurt {
+    float amount;
+    engine::Vec3 from;
+    float hitPointsAtReport;
+    size_t reportsBefore;  // the other reports made before this one
+  };
+  void reportPlayerDamage(float amount, engine::Vec3 attackerPosition) override {
+    ShooterPlayer* player = engine().findObjectOfType<ShooterPlayer>();
+    hurts.push_back({amount, attackerPosition, player ? player->hitPoints : -1.0f, reports.size()});
+  }
+  std::vector<std::string> targetHits;
+  std::vector<Hurt> hurts;
 
   int count(const std::string& what) const {
     int n = 0;

@@ -16,8 +16,11 @@ Objects, at the root of the scene:
                   each holds the player's start point. Missions are placeholders until their
                   enemies and scripts arrive: the enemy count lives in the level tables, and
                   breakable bottles and crates stand in for the enemies (see Level props).
-    HUDCanvas     UIManager, GamePlayCanvas and the panels' Animator; the HUD items, the three
-                  panels, and on top of everything the transition overlay
+    HUDCanvas     UIManager, GamePlayCanvas and the panels' Animator; the HUD items (counters
+                  and buttons, the health bar under the time, the hit and kill markers at the
+                  crosshair, the red edges of a hurt), the three panels (the fail panel says why,
+                  the complete panel gives the mission's figures), and on top of everything the
+                  transition overlay
 
 The HUD is laid out for a 1280 x 800 screen (canvas units; +y up, anchors as fractions of the
 parent's rect). Panels start hidden in the file as well as at start-up, so that the result
@@ -57,6 +60,9 @@ BUTTON = "#2c3e50"
 BUTTON_GO = "#27ae60"
 BUTTON_HOT = "#c0392b"
 DIMMER = "#000000a0"
+HEALTH = "#3ec46d"
+HURT = "#d0202000"  # shown by the HUD when the player is hurt
+DIM_INK = "#9aa7b4"
 
 
 # --- Level tables ----------------------------------------------------------------------------
@@ -426,7 +432,43 @@ def hud_items():
         obj("MessageLine", [rect((0, -90), (640, 40)), text("", 26, ACCENT)], id="message_text"),
         # A dot in the middle of the view; the auto-fire aid colours it by the faction aimed at.
         obj("Crosshair", [rect((0, 0), (10, 10)), image("#ffffff", False)], id="crosshair"),
+        health_bar(),
+        feedback(),
     ]
+
+
+def health_bar():
+    """Under the time, in the middle of the top edge, clear of the touch controls below."""
+    return obj("Health", [rect((0, -104), (300, 26), (0.5, 1), (0.5, 1)), image(PANEL, raycast=False)], [
+        obj("Fill", [stretch(4), {"type": "Image", "fields": {"color": HEALTH, "raycastTarget": False,
+                                                               "fillAmount": 1.0}}], id="health_fill"),
+        obj("Caption", [stretch(), text("HEALTH", 16, INK)]),
+    ], id="health")
+
+
+def marker(name, id, color, length, thickness, gap):
+    """Four ticks on the diagonals around the crosshair."""
+    ticks = []
+    for sx, sy in ((1, 1), (-1, 1), (-1, -1), (1, -1)):
+        ticks.append(obj("Tick", [rect((sx * gap, sy * gap), (length, thickness)), image(color, False)],
+                         rotation=[0, 0, 45 if sx * sy > 0 else -45]))
+    return obj(name, [rect((0, 0), (4 * gap, 4 * gap))], ticks, id=id, active=False)
+
+
+def feedback():
+    """Hit and kill markers at the crosshair; the red edges of a hurt, which keep to the middle
+    of each side so that the screen's corners stay clear."""
+    def edge(name, id, anchor, anchor_max, size):
+        return obj(name, [rect((0, 0), size, anchor, anchor, anchor_max),
+                          image(HURT, False)], id=id)
+    return obj("Feedback", [stretch()], [
+        edge("EdgeTop", "edge_top", (0.25, 1), (0.75, 1), (0, 36)),
+        edge("EdgeRight", "edge_right", (1, 0.25), (1, 0.75), (36, 0)),
+        edge("EdgeBottom", "edge_bottom", (0.25, 0), (0.75, 0), (0, 36)),
+        edge("EdgeLeft", "edge_left", (0, 0.25), (0, 0.75), (36, 0)),
+        marker("HitMarker", "hit_marker", INK, 12, 3, 11),
+        marker("KillMarker", "kill_marker", BUTTON_HOT, 18, 5, 14),
+    ], id="feedback")
 
 
 def fix_pivots(items):
@@ -437,23 +479,23 @@ def fix_pivots(items):
     return items
 
 
-def panel(name, id, title, buttons, extra_components=(), extra_children=()):
-    box = obj("Box", [rect((0, 0), (640, 520)), image(PANEL)],
+def panel(name, id, title, buttons, extra_components=(), extra_children=(), height=520):
+    box = obj("Box", [rect((0, 0), (640, height)), image(PANEL)],
               [obj("Title", [rect((0, -30), (600, 80), (0.5, 1), (0.5, 1)), text(title, 48, ACCENT)])]
               + list(buttons) + list(extra_children))
     return obj(name, [stretch(), image(DIMMER)] + list(extra_components), [box], id=id, active=False)
 
 
-def panel_button(name, caption, arg, row, color=BUTTON, extra_calls=(), extra_components=()):
+def panel_button(name, caption, arg, row, color=BUTTON, extra_calls=(), extra_components=(), top=120):
     calls = [call("hud", "PanelButtons", arg)] + list(extra_calls)
-    return text_button(name, caption, calls, (0, 120 - row * 90), (420, 70), color=color,
+    return text_button(name, caption, calls, (0, top - row * 90), (420, 70), color=color,
                        extra=list(extra_components))
 
 
-def rewarded(name, caption, arg, reward, row):
+def rewarded(name, caption, arg, reward, row, top=120):
     """A panel button that shows a rewarded video and grants `reward` for a watched one."""
     return text_button(name, caption, [call("hud", "PanelButtons", arg), call(name.lower(), "Watch")],
-                       (0, 120 - row * 90), (420, 70), color=BUTTON_GO, id=name.lower(),
+                       (0, top - row * 90), (420, 70), color=BUTTON_GO, id=name.lower(),
                        extra=[{"type": "RewardedVideoButton", "fields": {"Reward": reward,
                                                                          "Notice": "video_notice"}}])
 
@@ -465,19 +507,28 @@ def hud():
         panel_button("RestartButton", "Restart", "Restart", 1),
         panel_button("HomeButton", "Home", "Home", 2),
     ])
+    # The won mission's figures, a caption and its value a line each, between the title and
+    # the buttons.
+    captions = "TIME\nKILLS\nHEAD SHOTS\nACCURACY\nPOINTS EARNED"
+    figures = obj("Figures", [rect((0, 130), (440, 190))], [
+        obj("Captions", [stretch(), text(captions, 30, DIM_INK, (0, 0.5))]),
+        obj("Values", [stretch(), text("", 30, INK, (1, 0.5))], id="complete_figures"),
+    ])
     complete = panel("CompletePanel", "complete_panel", "MISSION COMPLETE", [
-        panel_button("NextButton", "Next", "Next", 0, BUTTON_GO),
-        panel_button("RestartButton", "Restart", "Restart", 1),
-        panel_button("HomeButton", "Home", "Home", 2),
-    ], extra_components=[{"type": "LevelCompleteAd"}])
+        panel_button("NextButton", "Next", "Next", 0, BUTTON_GO, top=-40),
+        panel_button("RestartButton", "Restart", "Restart", 1, top=-40),
+        panel_button("HomeButton", "Home", "Home", 2, top=-40),
+    ], extra_components=[{"type": "LevelCompleteAd"}], extra_children=[figures], height=640)
     fail = panel("FailPanel", "fail_panel", "MISSION FAILED", [
-        rewarded("ContinueButton", "Continue (video)", "Health", "PlayerRewards", 0),
-        rewarded("SkipButton", "Skip level (video)", "Skip", "PlayerSkipRewards", 1),
-        panel_button("RestartButton", "Restart", "Restart", 2),
-        panel_button("HomeButton", "Home", "Home", 3, BUTTON_HOT),
+        rewarded("ContinueButton", "Continue (video)", "Health", "PlayerRewards", 0, top=80),
+        rewarded("SkipButton", "Skip level (video)", "Skip", "PlayerSkipRewards", 1, top=80),
+        panel_button("RestartButton", "Restart", "Restart", 2, top=80),
+        panel_button("HomeButton", "Home", "Home", 3, BUTTON_HOT, top=80),
     ], extra_components=[{"type": "LevelFailAd"}],
-        extra_children=[obj("VideoNotice", [rect((0, 20), (600, 40), (0.5, 0), (0.5, 0)), text("", 22)],
-                            id="video_notice")])
+        extra_children=[obj("Reason", [rect((0, -110), (600, 44), (0.5, 1), (0.5, 1)), text("", 32)],
+                            id="fail_reason"),
+                        obj("VideoNotice", [rect((0, 20), (600, 40), (0.5, 0), (0.5, 0)), text("", 22)],
+                            id="video_notice")], height=600)
     transition = obj("TransitionImage", [stretch(), image("#000000")], id="transition")
     return obj("HUDCanvas", [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 800], "matchWidthOrHeight": 0.5}},
@@ -489,6 +540,13 @@ def hud():
             "Timer": "timer_text",
             "BulletsLeft": "rounds_text",
             "Panels_Animator": "hud",
+            "FailReason": "fail_reason",
+            "CompleteFigures": "complete_figures",
+            "HealthFill": "health_fill",
+            "HitMarker": "hit_marker",
+            "KillMarker": "kill_marker",
+            "DamageEdges": ["edge_top", "edge_right", "edge_bottom", "edge_left"],
+            "FlashingCounters": ["rounds_text", "enemies_text", "score_text"],
         }},
         {"type": "GamePlayCanvas", "fields": {"TransitionImage": "transition"}},
         {"type": "Animator", "fields": {

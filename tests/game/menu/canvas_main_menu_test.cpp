@@ -11,6 +11,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/menu/menu_fixture.hpp"
 #include "game/ads/ads_manager.hpp"
 #include "services/simulated_services.hpp"
@@ -105,6 +106,21 @@ TEST(CanvasMainMenu, ProgressMadeWhileTheMenuIsUpMovesTheSpinToTheNewNextLevel) 
   w.frames(3);
   EXPECT_NEAR(w.turn(0), 2 * CanvasMainMenu::kSpinDegreesPerFrame, 1e-3f);
   EXPECT_NEAR(w.turn(2), 3 * CanvasMainMenu::kSpinDegreesPerFrame, 1e-3f);
+}
+
+TEST(CanvasMainMenu, TheSpinningButtonKeepsItsNumberUpright) {
+  MenuWorld w(3);
+  w.engine.settings().setInt("Unlock", 1);
+  w.frames(90);
+  const engine::GameObject& number = w.levels[1]->transform().children()[0]->gameObject();
+  EXPECT_NEAR(engine::ui::screenRectOf(w.levels[1]->gameObject()).rotation, 45.0f, 1e-2f);
+  EXPECT_NEAR(engine::ui::screenRectOf(number).rotation, 0.0f, 1e-2f);
+  // A button that stopped spinning (the progress moved on) keeps its number upright too.
+  w.engine.settings().setInt("Unlock", 2);
+  w.frames(30);
+  EXPECT_NEAR(engine::ui::screenRectOf(number).rotation, 0.0f, 1e-2f);
+  const engine::GameObject& next = w.levels[2]->transform().children()[0]->gameObject();
+  EXPECT_NEAR(engine::ui::screenRectOf(next).rotation, 0.0f, 1e-2f);
 }
 
 // --- Start-up ----------------------------------------------------------------------------
