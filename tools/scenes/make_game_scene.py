@@ -427,9 +427,9 @@ def hud_items():
                     anchor=(0, 1), font=26, id="auto_fire",
                     children=[obj("Indicator", [rect((0, -6), (100, 8), (0.5, 1), (0.5, 1)), image(ACCENT, False)],
                                   active=False)]),
-        # A short word to the player ("No spare rounds") under the middle of the view, empty
-        # while there is none.
-        obj("MessageLine", [rect((0, -90), (640, 40)), text("", 26, ACCENT)], id="message_text"),
+        # A short word to the player ("No spare rounds") under the health bar at the top, clear of
+        # the on-screen controls; empty while there is none.
+        obj("MessageLine", [rect((0, -160), (480, 40), (0.5, 1), (0.5, 1)), text("", 26, ACCENT)], id="message_text"),
         # A dot in the middle of the view; the auto-fire aid colours it by the faction aimed at.
         obj("Crosshair", [rect((0, 0), (10, 10)), image("#ffffff", False)], id="crosshair"),
         health_bar(),
