@@ -66,6 +66,10 @@ fs::path findContent(const fs::path& requested) {
   return "content";
 }
 
+void setUpTerminalLog(const Options& options) {
+  engine::log::setStderrLevel(options.verbose ? engine::log::Level::Debug : engine::log::Level::Warning);
+}
+
 GameApp::GameApp(Options options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
@@ -76,6 +80,7 @@ GameApp::~GameApp() {
 
 bool GameApp::start(std::string& error) {
   namespace log = engine::log;
+  setUpTerminalLog(options_);
   dataDir_ = options_.dataDir.empty() ? engine::defaultDataDir() : options_.dataDir;
   std::error_code ec;
   fs::create_directories(dataDir_, ec);

@@ -24,6 +24,10 @@ void registerComponents(engine::ComponentRegistry& registry);
 /// with a scene list found beside the program or above it, or in the working directory.
 std::filesystem::path findContent(const std::filesystem::path& requested);
 
+/// What the terminal shows of the log: warnings and errors, or every line with --verbose. The
+/// log file and the scenario driver see every line either way. Call it before anything logs.
+void setUpTerminalLog(const Options& options);
+
 class GameApp {
  public:
   explicit GameApp(Options options);

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     std::cout << app::usage();
     return 0;
   }
+  app::setUpTerminalLog(options);
   // The window first: where there is no display, the game says so and runs headless.
   auto view = app::openView(options, app::findContent(options.content));
 

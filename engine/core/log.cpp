@@ -12,7 +12,7 @@ namespace {
 struct Sink {
   std::mutex mutex;
   std::FILE* file = nullptr;
-  Level stderrLevel = Level::Info;
+  Level stderrLevel = Level::Warning;
   std::deque<std::string> history;
   std::vector<std::vector<std::string>*> captures;  // the lines_ of each live Capture
 };
