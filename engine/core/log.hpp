@@ -33,6 +33,9 @@ void error(std::string_view message);
 /// says so and file output stays off.
 void setFile(const std::filesystem::path& file);
 
+/// The file lines go to; empty while there is none.
+std::filesystem::path file();
+
 /// Lines below `minimum` are not echoed to stderr (default Warning: the terminal shows warnings
 /// and errors). The file, the history and captures get every line whatever this level is.
 void setStderrLevel(Level minimum);

@@ -146,6 +146,7 @@ TEST_F(LogFile, AFileThatCannotBeOpenedIsReportedAndLoggingGoesOn) {
   info("still logged");
   EXPECT_TRUE(capture.contains("cannot open the log file"));
   EXPECT_TRUE(capture.contains("still logged"));
+  EXPECT_EQ(file(), std::filesystem::path()) << "no file is open";
 }
 
 // Declared first, so that it also holds when the whole suite runs in one process.
