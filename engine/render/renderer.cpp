@@ -89,7 +89,14 @@ void Renderer::render(Engine& engine) {
     passes_->panel.draw(engine, stats_, size, overlay_);
     ++stats.drawCalls;  // ImGui's own draws are not counted one by one
   }
-  frameFences_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  if (const GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) {
+    frameFences_.push_back(fence);
+  } else {
+    // No fence to wait on later: finish the frame now rather than let the GPU run ahead.
+    if (!fenceFailureLogged_) log::warning("render: cannot place a fence after a frame; waiting for the GPU instead");
+    fenceFailureLogged_ = true;
+    glFinish();
+  }
   stats.renderMs = static_cast<double>(nowNs() - start) / 1e6;
   stats_ = stats;
 }

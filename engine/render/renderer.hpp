@@ -80,8 +80,8 @@ class Renderer {
   /// Waits until the GPU has finished every frame drawn so far (benchmarks; a game never needs it).
   void finish();
 
-  /// Frames handed to the GPU that the renderer has not yet seen it finish: 1 to
-  /// kFramesInFlight after a render, 0 after finish().
+  /// Frames handed to the GPU that the renderer has not yet seen it finish: at most
+  /// kFramesInFlight, 0 after finish().
   int framesInFlight() const { return static_cast<int>(frameFences_.size()); }
 
   const FrameStats& stats() const { return stats_; }
@@ -113,6 +113,7 @@ class Renderer {
   int64_t lastFrameStartNs_ = 0;
   /// The fence (a GLsync) after each frame the GPU may still be drawing, oldest first.
   std::deque<void*> frameFences_;
+  bool fenceFailureLogged_ = false;
 
   /// Waits until at most `frames` frames are left in flight.
   void waitForFramesInFlight(int frames);
