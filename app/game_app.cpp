@@ -66,6 +66,25 @@ fs::path findContent(const fs::path& requested) {
   return "content";
 }
 
+fs::path openDataFolder(const Options& options) {
+  namespace log = engine::log;
+  log::setStderrLevel(options.verbose ? log::Level::Debug : log::Level::Warning);
+  const fs::path dataDir = options.dataDir.empty() ? engine::defaultDataDir() : options.dataDir;
+  const fs::path logFile = dataDir / "talon.log";
+  // Already opened for this run (before the window): removing the files again would lose them.
+  if (log::file() == logFile) return dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) log::warning("cannot create the data folder " + dataDir.string() + ": " + ec.message());
+  if (options.freshData) {
+    // Only the files the game itself keeps there.
+    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "talon.log", "analytics.jsonl"})
+      fs::remove(dataDir / name, ec);
+  }
+  log::setFile(logFile);
+  return dataDir;
+}
+
 GameApp::GameApp(Options options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
@@ -76,16 +95,7 @@ GameApp::~GameApp() {
 
 bool GameApp::start(std::string& error) {
   namespace log = engine::log;
-  dataDir_ = options_.dataDir.empty() ? engine::defaultDataDir() : options_.dataDir;
-  std::error_code ec;
-  fs::create_directories(dataDir_, ec);
-  if (ec) log::warning("cannot create the data folder " + dataDir_.string() + ": " + ec.message());
-  if (options_.freshData) {
-    // Only the files the game itself keeps there.
-    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "talon.log", "analytics.jsonl"})
-      fs::remove(dataDir_ / name, ec);
-  }
-  log::setFile(dataDir_ / "talon.log");
+  dataDir_ = openDataFolder(options_);
 
   uint64_t seed;
   if (options_.seed) {

@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
     std::cout << app::usage();
     return 0;
   }
-  // The window first: where there is no display, the game says so and runs headless.
+  // The log first, so that its file keeps the window's lines too. Then the window: where there is
+  // no display, the game says so and runs headless.
+  app::openDataFolder(options);
   auto view = app::openView(options, app::findContent(options.content));
 
   app::GameApp game(options);

@@ -54,6 +54,8 @@ std::string usage() {
          "  --screenshot FILE  write a PNG of the last frame (after --frames N; works without a display)\n"
          "  --touch            show the on-screen touch controls\n"
          "  --fullscreen       open the window full screen\n"
+         "  --verbose          print every log line (default: warnings and errors only; the log\n"
+         "                     file in the data folder keeps every line)\n"
          "  --help             show this text\n";
 }
 
@@ -112,6 +114,8 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       out.touch = true;
     } else if (arg == "--fullscreen") {
       out.fullscreen = true;
+    } else if (arg == "--verbose") {
+      out.verbose = true;
     } else if (arg == "--level") {
       int n = 0;
       if (!value(v)) return false;

@@ -24,6 +24,7 @@ struct Options {
   std::filesystem::path screenshot; // --screenshot FILE: a PNG of the last frame
   bool touch = false;               // --touch: the on-screen controls of a phone
   bool fullscreen = false;          // --fullscreen
+  bool verbose = false;             // --verbose: every log line on standard error
   bool help = false;
 };
 

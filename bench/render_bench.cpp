@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,35 @@ void BM_RenderLevelFrame(benchmark::State& state) {
   state.counters["render_cpu_ms"] = stats.renderMs;
 }
 BENCHMARK(BM_RenderLevelFrame)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// Frames one after another as the game shows them, with no wait of the benchmark's own: the
+// renderer's frames in flight are what paces the CPU against the GPU.
+void BM_RenderLevelFramesInFlight(benchmark::State& state) {
+  WindowOptions window;
+  window.surface = Surface::Offscreen;
+  WindowError error;
+  auto view = RenderContext::open(window, {}, &error);
+  if (!view) {
+    state.SkipWithError(("no OpenGL context: " + error.message).c_str());
+    return;
+  }
+  Engine engine;
+  buildLevel(engine.createScene("level"), static_cast<int>(state.range(0)));
+  engine.step(1.0f / 60.0f);
+  Renderer& renderer = view->renderer();
+  for (int warm = 0; warm < 3; ++warm) view->renderFrame(engine);
+  double gpuWaitMs = 0.0;
+  int maxInFlight = 0;
+  for (auto _ : state) {
+    view->renderFrame(engine);
+    gpuWaitMs += renderer.stats().gpuWaitMs;
+    maxInFlight = std::max(maxInFlight, renderer.framesInFlight());
+  }
+  renderer.finish();
+  state.counters["gpu_wait_ms"] = benchmark::Counter(gpuWaitMs, benchmark::Counter::kAvgIterations);
+  state.counters["max_frames_in_flight"] = maxInFlight;
+}
+BENCHMARK(BM_RenderLevelFramesInFlight)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench

@@ -12,7 +12,8 @@ namespace {
 struct Sink {
   std::mutex mutex;
   std::FILE* file = nullptr;
-  Level stderrLevel = Level::Info;
+  std::filesystem::path filePath;  // empty while `file` is closed
+  Level stderrLevel = Level::Warning;
   std::deque<std::string> history;
   std::vector<std::vector<std::string>*> captures;  // the lines_ of each live Capture
 };
@@ -74,6 +75,7 @@ void setFile(const std::filesystem::path& file) {
   if (s.file != nullptr) {
     std::fclose(s.file);
     s.file = nullptr;
+    s.filePath.clear();
   }
   if (file.empty()) return;
 
@@ -84,7 +86,15 @@ void setFile(const std::filesystem::path& file) {
     std::string message = "log: cannot open the log file " + file.string();
     if (ec) message += " (" + ec.message() + ")";
     writeLocked(s, Level::Error, message);
+    return;
   }
+  s.filePath = file;
+}
+
+std::filesystem::path file() {
+  Sink& s = sink();
+  std::lock_guard lock(s.mutex);
+  return s.filePath;
 }
 
 void setStderrLevel(Level minimum) {

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// The engine's log. Every line goes to standard error (from a chosen level up), to the log file
+// The engine's log. Every line goes to standard error (from a chosen level up: warnings and
+// errors unless told otherwise), to the log file
 // when one is set, to the bounded history the scenario driver searches, and to every live
 // Capture. A line reads "[info] message" on stderr and in the file; history and captures keep
 // the message text alone. All functions may be called from any thread.
@@ -32,8 +33,11 @@ void error(std::string_view message);
 /// says so and file output stays off.
 void setFile(const std::filesystem::path& file);
 
-/// Lines below `minimum` are not echoed to stderr (default Info). The file, the history and
-/// captures get every line whatever this level is.
+/// The file lines go to; empty while there is none.
+std::filesystem::path file();
+
+/// Lines below `minimum` are not echoed to stderr (default Warning: the terminal shows warnings
+/// and errors). The file, the history and captures get every line whatever this level is.
 void setStderrLevel(Level minimum);
 
 /// True when some line written since start (or since the last clearHistory()) contains `text`,

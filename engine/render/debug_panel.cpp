@@ -73,7 +73,8 @@ void DebugPanel::draw(Engine& engine, const FrameStats& stats, Vec2 size, bool& 
   ImGui::SetNextWindowSize(ImVec2(360, size.y * 0.6f), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Talon debug (F1)")) {
     const double fps = stats.frameMs > 0.0 ? 1000.0 / stats.frameMs : 0.0;
-    ImGui::Text("frame %.2f ms (%.0f fps), render %.2f ms", stats.frameMs, fps, stats.renderMs);
+    ImGui::Text("frame %.2f ms (%.0f fps), render %.2f ms (GPU wait %.2f ms)", stats.frameMs, fps, stats.renderMs,
+                stats.gpuWaitMs);
     ImGui::Text("draw calls %d (scene %d, particles %d, UI %d, overlay %d)", stats.drawCalls, stats.sceneDrawCalls,
                 stats.particleDrawCalls, stats.uiDrawCalls, stats.overlayDrawCalls);
     ImGui::Text("triangles %d, meshes %d, particles %d, UI items %d", stats.triangles, stats.meshesDrawn,

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <string>
 
+#include "engine/core/log.hpp"
 #include "engine/render/debug_panel.hpp"
 #include "engine/render/overlay_pass.hpp"
 #include "engine/render/particle_pass.hpp"
@@ -38,13 +40,37 @@ Renderer::Renderer(Window& window, RendererOptions options) : window_(&window), 
   passes_ = std::make_unique<Passes>(window, options_);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  for (void* fence : frameFences_) glDeleteSync(static_cast<GLsync>(fence));
+}
+
+void Renderer::waitForFramesInFlight(int frames) {
+  // A second per try, so a GPU that has hung is reported rather than waited on for ever.
+  constexpr GLuint64 kTryNs = 1'000'000'000;
+  constexpr int kTries = 10;
+  while (static_cast<int>(frameFences_.size()) > frames) {
+    const GLsync fence = static_cast<GLsync>(frameFences_.front());
+    frameFences_.pop_front();
+    GLenum result = GL_TIMEOUT_EXPIRED;
+    for (int attempt = 0; attempt < kTries && result == GL_TIMEOUT_EXPIRED; ++attempt)
+      result = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kTryNs);
+    if (result == GL_TIMEOUT_EXPIRED)
+      log::warning("render: the GPU has not finished a frame in " + std::to_string(kTries) + " s; drawing on");
+    else if (result == GL_WAIT_FAILED)
+      log::warning("render: waiting for the GPU to finish a frame failed; drawing on");
+    glDeleteSync(fence);
+  }
+}
 
 void Renderer::render(Engine& engine) {
   const int64_t start = nowNs();
   FrameStats stats;
   if (lastFrameStartNs_) stats.frameMs = static_cast<double>(start - lastFrameStartNs_) / 1e6;
   lastFrameStartNs_ = start;
+
+  // Room for this frame: the one kFramesInFlight back must be off the GPU.
+  waitForFramesInFlight(kFramesInFlight - 1);
+  stats.gpuWaitMs = static_cast<double>(nowNs() - start) / 1e6;
 
   const Vec2 size = window_->size();
   ui::eventSystem(engine).setScreenSize(size);
@@ -62,6 +88,14 @@ void Renderer::render(Engine& engine) {
   if (panel_) {
     passes_->panel.draw(engine, stats_, size, overlay_);
     ++stats.drawCalls;  // ImGui's own draws are not counted one by one
+  }
+  if (const GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) {
+    frameFences_.push_back(fence);
+  } else {
+    // No fence to wait on later: finish the frame now rather than let the GPU run ahead.
+    if (!fenceFailureLogged_) log::warning("render: cannot place a fence after a frame; waiting for the GPU instead");
+    fenceFailureLogged_ = true;
+    glFinish();
   }
   stats.renderMs = static_cast<double>(nowNs() - start) / 1e6;
   stats_ = stats;
@@ -84,7 +118,10 @@ Pixels Renderer::captureFrame() const {
   return out;
 }
 
-void Renderer::finish() const { glFinish(); }
+void Renderer::finish() {
+  glFinish();
+  waitForFramesInFlight(0);
+}
 
 bool Renderer::handleEvent(const SDL_Event& event) {
   if (event.type == SDL_KEYDOWN && !event.key.repeat) {

@@ -6,6 +6,7 @@
 // group is one instanced draw, so a level of a few hundred objects takes a few draw calls. The
 // live particles of every emitter follow in one more instanced draw, blended over the meshes.
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -35,10 +36,14 @@ struct FrameStats {
   /// Debug overlay: draw calls and line segments (spheres are drawn as segments).
   int overlayDrawCalls = 0;
   int overlaySegments = 0;
-  /// Milliseconds of CPU time spent in Renderer::render (the GPU may still be drawing), and
-  /// between the starts of the last two frames (0 for the first frame).
+  /// Milliseconds spent in Renderer::render, the wait for the GPU included, and between the
+  /// starts of the last two frames (0 for the first frame): both count the GPU's time once it
+  /// is the slower of the two.
   double renderMs = 0.0;
   double frameMs = 0.0;
+  /// Milliseconds of renderMs spent waiting for the GPU to finish an earlier frame (0 while it
+  /// keeps up).
+  double gpuWaitMs = 0.0;
 };
 
 struct RendererOptions {
@@ -50,6 +55,9 @@ struct RendererOptions {
 
 class Renderer {
  public:
+  /// The most frames the GPU may be behind the game.
+  static constexpr int kFramesInFlight = 2;
+
   /// Sets up shaders, meshes and the debug panel on `window`'s context, which must stay alive
   /// and current while the renderer lives. One renderer at a time (the panel's ImGui state is
   /// global). Throws std::runtime_error when a shader does not build. A missing font is
@@ -61,13 +69,20 @@ class Renderer {
 
   /// Draws one frame of `engine` at the window's size into the back buffer: the UI's event
   /// system gets that size first, so the UI lays out for the picture it is drawn in. Call it
-  /// between frames (after Engine::step), then capture and/or swap.
+  /// between frames (after Engine::step), then capture and/or swap. First waits, if need be,
+  /// until the GPU has finished all but the last kFramesInFlight - 1 frames, so it is never
+  /// more than kFramesInFlight frames behind (offscreen nothing else holds the game back, and
+  /// the driver would queue frames, and their memory, without bound).
   void render(Engine& engine);
 
   /// The frame just drawn (call between render and Window::swap), rows from the top.
   Pixels captureFrame() const;
-  /// Waits until the GPU has finished the frame (benchmarks; a game never needs it).
-  void finish() const;
+  /// Waits until the GPU has finished every frame drawn so far (benchmarks; a game never needs it).
+  void finish();
+
+  /// Frames handed to the GPU that the renderer has not yet seen it finish: at most
+  /// kFramesInFlight, 0 after finish().
+  int framesInFlight() const { return static_cast<int>(frameFences_.size()); }
 
   const FrameStats& stats() const { return stats_; }
 
@@ -96,6 +111,12 @@ class Renderer {
   bool overlay_ = false;
   bool panel_ = false;
   int64_t lastFrameStartNs_ = 0;
+  /// The fence (a GLsync) after each frame the GPU may still be drawing, oldest first.
+  std::deque<void*> frameFences_;
+  bool fenceFailureLogged_ = false;
+
+  /// Waits until at most `frames` frames are left in flight.
+  void waitForFramesInFlight(int frames);
 };
 
 }  // namespace engine::render

@@ -31,6 +31,7 @@ TEST(Options, AGoodCommandLineSetsExactlyWhatItNames) {
       {{"--help"}, [](Options& o) { o.help = true; }},
       {{"-h"}, [](Options& o) { o.help = true; }},
       {{"--fresh-data"}, [](Options& o) { o.freshData = true; }},
+      {{"--verbose"}, [](Options& o) { o.verbose = true; }},
       {{"--frames", "0"}, [](Options& o) { o.frames = 0; }},
       {{"--frames", "240"}, [](Options& o) { o.frames = 240; }},
       {{"--seconds", "2.5"}, [](Options& o) { o.seconds = 2.5f; }},
@@ -73,6 +74,23 @@ TEST(Options, AGoodCommandLineSetsExactlyWhatItNames) {
     EXPECT_EQ(got.freshData, want.freshData) << shown;
     EXPECT_FLOAT_EQ(got.step, want.step) << shown;
     EXPECT_EQ(got.help, want.help) << shown;
+    EXPECT_EQ(got.verbose, want.verbose) << shown;
+  }
+}
+
+TEST(Options, TheHelpTextNamesEveryOptionTheParserTakes) {
+  const std::vector<std::vector<const char*>> lines = {
+      {"--headless"}, {"--frames", "1"},      {"--seconds", "1"},  {"--seed", "1"},      {"--data-dir", "d"},
+      {"--fresh-data"}, {"--script", "s"},    {"--content", "c"},  {"--step", "0.1"},    {"--services", "f"},
+      {"--scene", "menu"}, {"--level", "1"},  {"--screenshot", "x.png"}, {"--touch"},   {"--fullscreen"},
+      {"--verbose"}, {"--help"},
+  };
+  const std::string help = usage();
+  for (const auto& line : lines) {
+    Options got;
+    std::string error;
+    EXPECT_TRUE(parse(line, got, error)) << line[0] << ": " << error;
+    EXPECT_THAT(help, HasSubstr(std::string("  ") + line[0] + " ")) << line[0];
   }
 }
 

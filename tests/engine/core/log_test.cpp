@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -145,6 +146,27 @@ TEST_F(LogFile, AFileThatCannotBeOpenedIsReportedAndLoggingGoesOn) {
   info("still logged");
   EXPECT_TRUE(capture.contains("cannot open the log file"));
   EXPECT_TRUE(capture.contains("still logged"));
+  EXPECT_EQ(file(), std::filesystem::path()) << "no file is open";
+}
+
+// Declared first, so that it also holds when the whole suite runs in one process.
+TEST(LogStderr, ShowsOnlyWarningsAndErrorsUntilToldOtherwiseWhileTheFileAndHistoryKeepEveryLine) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("talon-log-quiet-" + std::to_string(::getpid())) / "talon.log";
+  std::filesystem::remove(file);
+  setFile(file);
+  clearHistory();
+  ::testing::internal::CaptureStderr();
+  debug("quiet d");
+  info("quiet i");
+  warning("quiet w");
+  error("quiet e");
+  const std::string echoed = ::testing::internal::GetCapturedStderr();
+  setFile({});
+  EXPECT_EQ(echoed, "[warning] quiet w\n[error] quiet e\n");
+  EXPECT_EQ(readFile(file), "[debug] quiet d\n[info] quiet i\n[warning] quiet w\n[error] quiet e\n");
+  for (const char* line : {"quiet d", "quiet i", "quiet w", "quiet e"}) EXPECT_TRUE(historyContains(line)) << line;
+  std::filesystem::remove_all(file.parent_path());
 }
 
 TEST(LogStderr, EchoesOnlyLinesFromTheChosenLevelUpWithTheirLevelWord) {
