@@ -58,7 +58,6 @@ struct FieldLimits {
   std::optional<double> above = std::nullopt;  ///< the value must be greater than this
   std::optional<double> max = std::nullopt;    ///< highest value allowed
   bool notEmpty = false;
-  bool any() const { return min || above || max || notEmpty; }
 };
 
 /// A declared field. `address` gives the value itself for scalars: bool*, int*, float*,

@@ -5,6 +5,7 @@
 //     b.executionOrder(-50);
 //     b.field("LevelNumber", &GameManager::LevelNumber);
 //     b.field("Levels", &GameManager::Levels);             // std::vector<Ref<GameObject>>
+//     b.field("BulletsPerLevel", &GameManager::BulletsPerLevel, {.min = 0});  // limits: FieldLimits
 //     b.op("CountEnemies", &GameManager::CountEnemies);
 //   }
 
