@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!options.script.empty()) {
-    const int code = app::runScenario(game, options.script, std::cout, {app::servicesScenarioCommands()});
+    const int code = app::runScenario(game, options.script, std::cout, app::servicesScenarioCommands());
     // A picture of where the scenario ended (the README's screenshots are taken this way).
     if (view && !options.screenshot.empty()) {
       std::string shotError;

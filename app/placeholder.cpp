@@ -10,10 +10,10 @@ namespace app {
 
 TALON_DEFINE_COMPONENT(PlaceholderMenu) {
   b.field("clicks", &PlaceholderMenu::clicks);
-  b.field("volume", &PlaceholderMenu::volume);
+  b.field("volume", &PlaceholderMenu::volume, {.min = 0, .max = 1});
   b.field("turnSpeed", &PlaceholderMenu::turnSpeed);
   b.field("title", &PlaceholderMenu::title);
-  b.field("levelTimes", &PlaceholderMenu::levelTimes);
+  b.field("levelTimes", &PlaceholderMenu::levelTimes, {.above = 0});
   b.field("levelNames", &PlaceholderMenu::levelNames);
   b.field("buttons", &PlaceholderMenu::buttons);
   b.field("panel", &PlaceholderMenu::panel);

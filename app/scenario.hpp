@@ -39,9 +39,23 @@ class ScenarioContext {
   }
 };
 
-/// Handles a command the driver does not know (tokens[0] is the command); false when it is not
-/// this handler's either.
-using ScenarioCommands = std::function<bool(const std::vector<ScenarioToken>& tokens, ScenarioContext& context)>;
+/// One command of the scenario language, a row of the driver's command table: its name, how
+/// many arguments it takes, and what it does. The driver checks the count before `run`.
+struct ScenarioCommand {
+  static constexpr size_t kAnyCount = static_cast<size_t>(-1);
+  std::string name;
+  size_t minArguments = 0;
+  size_t maxArguments = 0;  ///< kAnyCount: no upper bound
+  /// The message for a wrong count; empty: "NAME takes N argument(s), got M".
+  std::string usage;
+  /// Runs the command; tokens[0] is its name. Throws ScenarioFailure when it cannot run or an
+  /// expectation does not hold.
+  std::function<void(const std::vector<ScenarioToken>& tokens, ScenarioContext& context)> run;
+};
+using ScenarioCommands = std::vector<ScenarioCommand>;
+
+/// The driver's own commands (docs/scenarios.md), the rows every run starts with.
+const ScenarioCommands& builtInScenarioCommands();
 
 struct ScenarioResult {
   bool passed = false;
@@ -51,10 +65,10 @@ struct ScenarioResult {
 
 class ScenarioDriver {
  public:
-  explicit ScenarioDriver(GameApp& app) : app_(app) {}
+  explicit ScenarioDriver(GameApp& app) : app_(app), commands_(builtInScenarioCommands()) {}
 
-  /// Adds the commands of a service (tried in the order added, after the built-in ones).
-  void addCommands(ScenarioCommands commands) { extra_.push_back(std::move(commands)); }
+  /// Adds the commands of a service to the table. A name already in it keeps its first row.
+  void addCommands(const ScenarioCommands& commands) { commands_.insert(commands_.end(), commands.begin(), commands.end()); }
 
   /// Runs the script in `text` (named `fileName` in messages), stopping at the first failure.
   ScenarioResult run(const std::string& text, const std::string& fileName);
@@ -62,13 +76,13 @@ class ScenarioDriver {
 
  private:
   GameApp& app_;
-  std::vector<ScenarioCommands> extra_;
+  ScenarioCommands commands_;
 };
 
 /// Runs `file` on `app` and prints the outcome to `out`: the failure line, then
 /// "scenario passed: N expectations" or "scenario failed". Returns the exit code (0 or 1).
 /// `extra` adds the commands of services.
 int runScenario(GameApp& app, const std::filesystem::path& file, std::ostream& out,
-                const std::vector<ScenarioCommands>& extra = {});
+                const ScenarioCommands& extra = {});
 
 }  // namespace app

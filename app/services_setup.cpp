@@ -1,8 +1,8 @@
 #include "app/services_setup.hpp"
 
-#include <charconv>
 #include <optional>
 
+#include "app/scenario_tokens.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/log.hpp"
 #include "services/simulated_services.hpp"
@@ -38,29 +38,14 @@ bool setUpServices(GameApp& app, const fs::path& content, std::string& error) {
 namespace {
 
 using Token = ScenarioToken;
-
-std::optional<int> intOf(const Token& t) {
-  if (t.quoted) return std::nullopt;
-  int v = 0;
-  auto [end, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
-  if (ec != std::errc() || end != t.text.data() + t.text.size()) return std::nullopt;
-  return v;
-}
-
-bool boolOf(const Token& t) {
-  if (!t.quoted && t.text == "true") return true;
-  if (!t.quoted && t.text == "false") return false;
-  throw ScenarioFailure("expected true or false, got \"" + t.text + "\"");
-}
+using Tokens = std::vector<Token>;
+using scenario::asInt;
+using scenario::boolArg;
 
 int codeOf(const Token& t) {
-  const auto code = intOf(t);
+  const auto code = asInt(t);
   if (!code) throw ScenarioFailure("an error code is a whole number, got \"" + t.text + "\"");
   return *code;
-}
-
-void arity(const std::vector<Token>& t, size_t min, size_t max, const char* usage) {
-  if (t.size() < min || t.size() > max) throw ScenarioFailure(std::string("usage: ") + usage);
 }
 
 template <class S>
@@ -95,79 +80,94 @@ int requestCount(engine::Engine& engine, const std::string& what) {
   throw ScenarioFailure("unknown ad request \"" + what + "\" (" + known + ")");
 }
 
-bool runCommand(const std::vector<Token>& t, ScenarioContext& context) {
-  engine::Engine& engine = context.app.engine();
-  const std::string& cmd = t[0].text;
-  if (cmd == "online") {
-    arity(t, 2, 2, "online true|false");
-    require<services::SimulatedReachability>(engine).set(
-        boolOf(t[1]) ? services::NetworkReachability::ReachableViaLocalAreaNetwork
-                     : services::NetworkReachability::NotReachable);
-  } else if (cmd == "ads") {
-    arity(t, 3, 4, "ads KIND fill | ads KIND fail CODE | ads KIND display-fail CODE | ads KIND display-ok");
-    auto& mediation = require<services::SimulatedMediation>(engine);
-    const services::AdFormat format = formatOf(t[1]);
-    const std::string& answer = t[2].text;
-    if (answer == "fill" && t.size() == 3) {
-      mediation.setFill(format);
-    } else if (answer == "fail" && t.size() == 4) {
-      mediation.setLoadFailure(format, codeOf(t[3]));
-    } else if (answer == "display-fail" && t.size() == 4) {
-      mediation.setDisplayFailure(format, codeOf(t[3]));
-    } else if (answer == "display-ok" && t.size() == 3) {
-      mediation.setDisplayFailure(format, std::nullopt);
-    } else {
-      throw ScenarioFailure("usage: ads KIND fill | ads KIND fail CODE | ads KIND display-fail CODE | ads KIND display-ok");
-    }
-  } else if (cmd == "video") {
-    arity(t, 3, 3, "video ready true|false | video outcome Finished|Skipped|Failed");
-    auto& video = require<services::SimulatedVideoAds>(engine);
-    if (t[1].text == "ready") {
-      video.setReady(boolOf(t[2]));
-    } else if (t[1].text == "outcome") {
-      services::ShowResult outcome;
-      if (!services::parseShowResult(t[2].text, outcome))
-        throw ScenarioFailure("unknown video outcome \"" + t[2].text + "\" (Finished, Skipped, Failed)");
-      video.setOutcome(outcome);
-    } else {
-      throw ScenarioFailure("usage: video ready true|false | video outcome Finished|Skipped|Failed");
-    }
-  } else if (cmd == "ad-close") {
-    arity(t, 1, 1, "ad-close");
-    if (!require<services::AdScreen>(engine).closeTop()) throw ScenarioFailure("there is no ad on screen to close");
-  } else if (cmd == "expect-ad-count") {
-    arity(t, 3, 3, "expect-ad-count WHAT N");
-    const auto want = intOf(t[2]);
-    if (!want || *want < 0) throw ScenarioFailure("expect-ad-count needs a count >= 0");
-    const int got = requestCount(engine, t[1].text);
-    context.check(got == *want, std::to_string(*want) + " " + t[1].text, std::to_string(got));
-  } else if (cmd == "expect-analytics") {
-    arity(t, 3, 4, "expect-analytics NAME [LEVEL] N");
-    const auto want = intOf(t.back());
-    if (!want || *want < 0) throw ScenarioFailure("expect-analytics needs a count >= 0");
-    std::optional<int> level;
-    if (t.size() == 4) {
-      level = intOf(t[2]);
-      if (!level) throw ScenarioFailure("a level is a whole number, got \"" + t[2].text + "\"");
-    }
-    const int got = require<services::LocalAnalytics>(engine).count(t[1].text, level);
-    const std::string what = "\"" + t[1].text + "\" event" + (level ? " of level " + std::to_string(*level) : "");
-    context.check(got == *want, std::to_string(*want) + " " + what, std::to_string(got));
-  } else if (cmd == "expect-audio-paused") {
-    arity(t, 2, 2, "expect-audio-paused true|false");
-    const bool want = boolOf(t[1]);
-    // Asking must not start the audio: no audio system yet means nothing ever paused it.
-    const auto* audio = engine.service<engine::audio::AudioSystem>();
-    const bool got = audio && audio->paused();
-    context.check(got == want, std::string("audio paused ") + (want ? "true" : "false"), got ? "true" : "false");
+void online(const Tokens& t, ScenarioContext& context) {
+  require<services::SimulatedReachability>(context.app.engine())
+      .set(boolArg(t[1]) ? services::NetworkReachability::ReachableViaLocalAreaNetwork
+                         : services::NetworkReachability::NotReachable);
+}
+
+constexpr const char* kAdsUsage =
+    "usage: ads KIND fill | ads KIND fail CODE | ads KIND display-fail CODE | ads KIND display-ok";
+
+void ads(const Tokens& t, ScenarioContext& context) {
+  auto& mediation = require<services::SimulatedMediation>(context.app.engine());
+  const services::AdFormat format = formatOf(t[1]);
+  const std::string& answer = t[2].text;
+  if (answer == "fill" && t.size() == 3) {
+    mediation.setFill(format);
+  } else if (answer == "fail" && t.size() == 4) {
+    mediation.setLoadFailure(format, codeOf(t[3]));
+  } else if (answer == "display-fail" && t.size() == 4) {
+    mediation.setDisplayFailure(format, codeOf(t[3]));
+  } else if (answer == "display-ok" && t.size() == 3) {
+    mediation.setDisplayFailure(format, std::nullopt);
   } else {
-    return false;
+    throw ScenarioFailure(kAdsUsage);
   }
-  return true;
+}
+
+constexpr const char* kVideoUsage = "usage: video ready true|false | video outcome Finished|Skipped|Failed";
+
+void video(const Tokens& t, ScenarioContext& context) {
+  auto& video = require<services::SimulatedVideoAds>(context.app.engine());
+  if (t[1].text == "ready") {
+    video.setReady(boolArg(t[2]));
+  } else if (t[1].text == "outcome") {
+    services::ShowResult outcome;
+    if (!services::parseShowResult(t[2].text, outcome))
+      throw ScenarioFailure("unknown video outcome \"" + t[2].text + "\" (Finished, Skipped, Failed)");
+    video.setOutcome(outcome);
+  } else {
+    throw ScenarioFailure(kVideoUsage);
+  }
+}
+
+void adClose(const Tokens&, ScenarioContext& context) {
+  if (!require<services::AdScreen>(context.app.engine()).closeTop())
+    throw ScenarioFailure("there is no ad on screen to close");
+}
+
+void expectAdCount(const Tokens& t, ScenarioContext& context) {
+  const auto want = asInt(t[2]);
+  if (!want || *want < 0) throw ScenarioFailure("expect-ad-count needs a count >= 0");
+  const int got = requestCount(context.app.engine(), t[1].text);
+  context.check(got == *want, std::to_string(*want) + " " + t[1].text, std::to_string(got));
+}
+
+void expectAnalytics(const Tokens& t, ScenarioContext& context) {
+  const auto want = asInt(t.back());
+  if (!want || *want < 0) throw ScenarioFailure("expect-analytics needs a count >= 0");
+  std::optional<int> level;
+  if (t.size() == 4) {
+    level = asInt(t[2]);
+    if (!level) throw ScenarioFailure("a level is a whole number, got \"" + t[2].text + "\"");
+  }
+  const int got = require<services::LocalAnalytics>(context.app.engine()).count(t[1].text, level);
+  const std::string what = "\"" + t[1].text + "\" event" + (level ? " of level " + std::to_string(*level) : "");
+  context.check(got == *want, std::to_string(*want) + " " + what, std::to_string(got));
+}
+
+void expectAudioPaused(const Tokens& t, ScenarioContext& context) {
+  const bool want = boolArg(t[1]);
+  // Asking must not start the audio: no audio system yet means nothing ever paused it.
+  const auto* audio = context.app.engine().service<engine::audio::AudioSystem>();
+  const bool got = audio && audio->paused();
+  context.check(got == want, std::string("audio paused ") + (want ? "true" : "false"), got ? "true" : "false");
 }
 
 }  // namespace
 
-ScenarioCommands servicesScenarioCommands() { return runCommand; }
+ScenarioCommands servicesScenarioCommands() {
+  return {
+      // name, arguments (fewest, most), message for a wrong count, handler
+      {"online", 1, 1, "usage: online true|false", online},
+      {"ads", 2, 3, kAdsUsage, ads},
+      {"video", 2, 2, kVideoUsage, video},
+      {"ad-close", 0, 0, "usage: ad-close", adClose},
+      {"expect-ad-count", 2, 2, "usage: expect-ad-count WHAT N", expectAdCount},
+      {"expect-analytics", 2, 3, "usage: expect-analytics NAME [LEVEL] N", expectAnalytics},
+      {"expect-audio-paused", 1, 1, "usage: expect-audio-paused true|false", expectAudioPaused},
+  };
+}
 
 }  // namespace app

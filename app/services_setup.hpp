@@ -22,8 +22,8 @@ std::filesystem::path servicesConfigFile(const Options& options, const std::file
 /// one makes this return false with `error` saying what and where.
 bool setUpServices(GameApp& app, const std::filesystem::path& content, std::string& error);
 
-/// The scenario commands of the services (see docs/scenarios.md): online, ads, video, ad-close,
-/// expect-ad-count, expect-analytics, expect-audio-paused.
+/// The services' rows of the scenario driver's command table (see docs/scenarios.md): online, ads,
+/// video, ad-close, expect-ad-count, expect-analytics, expect-audio-paused.
 ScenarioCommands servicesScenarioCommands();
 
 }  // namespace app

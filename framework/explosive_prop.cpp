@@ -16,8 +16,8 @@
 namespace framework {
 
 TALON_DEFINE_COMPONENT(ExplosiveProp) {
-  b.field("damageDelay", &ExplosiveProp::damageDelay);
-  b.field("blastRadius", &ExplosiveProp::blastRadius);
+  b.field("damageDelay", &ExplosiveProp::damageDelay, {.min = 0});
+  b.field("blastRadius", &ExplosiveProp::blastRadius, {.min = 0});
   b.field("blastDamage", &ExplosiveProp::blastDamage);
   b.field("blastForce", &ExplosiveProp::blastForce);
   b.field("blastLayers", &ExplosiveProp::blastLayers);

@@ -7,7 +7,7 @@
 namespace framework {
 
 TALON_DEFINE_COMPONENT(OriginShifter) {
-  b.field("threshold", &OriginShifter::threshold);
+  b.field("threshold", &OriginShifter::threshold, {.above = 0});
   b.field("lastRecentringTime", &OriginShifter::lastRecentringTime);
   b.field("recentrings", &OriginShifter::recentrings);
 }

@@ -17,7 +17,7 @@ TALON_DEFINE_COMPONENT(ShotEffects) {
   b.field("tracerTime", &ShotEffects::tracerTime);
   b.field("flashSize", &ShotEffects::flashSize);
   b.field("tracerWidth", &ShotEffects::tracerWidth);
-  b.field("markPoolSize", &ShotEffects::markPoolSize);
+  b.field("markPoolSize", &ShotEffects::markPoolSize, {.min = 1});
   b.field("markSize", &ShotEffects::markSize);
   b.field("flashColor", &ShotEffects::flashColor);
   b.field("tracerColor", &ShotEffects::tracerColor);

@@ -1,6 +1,8 @@
 #include "engine/core/component_type.hpp"
 
 #include <cmath>
+#include <sstream>
+#include <stdexcept>
 
 #include "engine/core/component.hpp"
 
@@ -32,6 +34,39 @@ const char* fieldKindName(FieldKind kind) {
     case FieldKind::Event: return "event";
   }
   return "?";
+}
+
+namespace {
+
+std::string number(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+}  // namespace
+
+void checkFieldLimits(const std::string& typeName, const FieldInfo& field) {
+  const FieldLimits& l = field.limits;
+  const bool ranged = l.min || l.above || l.max;
+  const bool numeric = field.kind == FieldKind::Int || field.kind == FieldKind::Float;
+  const bool emptiable = field.isArray || field.kind == FieldKind::String || field.kind == FieldKind::Object ||
+                         field.kind == FieldKind::Component;
+  const std::string where = typeName + "." + field.name + ": ";
+  if (ranged && !numeric) throw std::logic_error(where + "a range on a " + fieldKindName(field.kind) + " field");
+  if (l.notEmpty && !emptiable)
+    throw std::logic_error(where + "\"not empty\" on a " + std::string(fieldKindName(field.kind)) + " field");
+  if (l.min && l.above) throw std::logic_error(where + "both a lowest value and a value to stay above");
+  const std::optional<double> low = l.min ? l.min : l.above;
+  if (low && l.max && (*low > *l.max || (l.above && *l.above >= *l.max)))
+    throw std::logic_error(where + "the range is empty");
+}
+
+bool withinLimits(const FieldLimits& limits, double value, std::string& problem) {
+  if (limits.min && value < *limits.min) return problem = "expected at least " + number(*limits.min), false;
+  if (limits.above && !(value > *limits.above)) return problem = "expected more than " + number(*limits.above), false;
+  if (limits.max && value > *limits.max) return problem = "expected at most " + number(*limits.max), false;
+  return true;
 }
 
 bool convertArg(const Arg& arg, ArgKind kind, Arg& out) {

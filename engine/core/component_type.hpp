@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -44,6 +45,21 @@ enum Phase : uint32_t {
 enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Object, Component, Event };
 const char* fieldKindName(FieldKind kind);
 
+/// The values a field may take, declared where a value outside would break the component:
+///   b.field("fireRate", &Firearm::fireRate, {.above = 0});
+///   b.field("magazineSize", &Firearm::magazineSize, {.min = 1});
+///   b.field("sceneName", &LoadLevel::sceneName, {.notEmpty = true});
+/// `min`, `above` and `max` bound a number (an int or float field, or each element of an array of
+/// them); `notEmpty` refuses an empty string, an empty array or an empty reference. Values are
+/// checked when they are written from a scene, a template or a scenario's `set`; what code writes
+/// is its own business.
+struct FieldLimits {
+  std::optional<double> min = std::nullopt;    ///< lowest value allowed
+  std::optional<double> above = std::nullopt;  ///< the value must be greater than this
+  std::optional<double> max = std::nullopt;    ///< highest value allowed
+  bool notEmpty = false;
+};
+
 /// A declared field. `address` gives the value itself for scalars: bool*, int*, float*,
 /// std::string*, Vec2*, Vec3*, Color*, Quat*, RefBase* (objects and components) or Event*.
 /// Arrays are std::vector of those, reached element by element.
@@ -53,11 +69,21 @@ struct FieldInfo {
   bool isArray = false;
   /// For component references: the declared type the target must be (or derive from).
   const ComponentType* referenceType = nullptr;
+  FieldLimits limits;
   std::function<void*(Component&)> address;                    // scalars
   std::function<size_t(const Component&)> size;                // arrays
   std::function<void(Component&, size_t)> resize;              // arrays
   std::function<void*(Component&, size_t)> element;            // arrays; index < size
 };
+
+/// Throws std::logic_error when `field` declares limits its kind cannot have (a range on a
+/// string, "not empty" on a number, a lowest value above the highest): a mistake in the type's
+/// declaration, found when the type is first built.
+void checkFieldLimits(const std::string& typeName, const FieldInfo& field);
+
+/// Checks a number against `limits`; on a value outside, sets `problem` to the bound it breaks
+/// ("expected at least 1", "expected more than 0", "expected at most 10") and returns false.
+bool withinLimits(const FieldLimits& limits, double value, std::string& problem);
 
 struct OperationInfo {
   std::string name;

@@ -5,6 +5,7 @@
 //     b.executionOrder(-50);
 //     b.field("LevelNumber", &GameManager::LevelNumber);
 //     b.field("Levels", &GameManager::Levels);             // std::vector<Ref<GameObject>>
+//     b.field("BulletsPerLevel", &GameManager::BulletsPerLevel, {.min = 0});  // limits: FieldLimits
 //     b.op("CountEnemies", &GameManager::CountEnemies);
 //   }
 
@@ -97,11 +98,13 @@ class TypeBuilder {
     return *this;
   }
 
-  /// Declares a field; `V` is a scalar field type or a std::vector of one.
+  /// Declares a field; `V` is a scalar field type or a std::vector of one. `limits` bounds the
+  /// values a scene or a scenario may write into it (see FieldLimits).
   template <class V>
-  TypeBuilder& field(std::string name, V T::*member) {
+  TypeBuilder& field(std::string name, V T::*member, FieldLimits limits = {}) {
     FieldInfo info;
     info.name = std::move(name);
+    info.limits = limits;
     if constexpr (detail::FieldTraits<V>::kSupported) {
       using Traits = detail::FieldTraits<V>;
       info.kind = Traits::kKind;
@@ -121,6 +124,7 @@ class TypeBuilder {
         return Traits::address((static_cast<T&>(c).*member)[i]);
       };
     }
+    checkFieldLimits(type_.name(), info);
     type_.fields_.push_back(std::move(info));
     return *this;
   }

@@ -10,13 +10,13 @@
 namespace engine::fx {
 
 TALON_DEFINE_COMPONENT(ParticleEmitter) {
-  b.field("minSpeed", &ParticleEmitter::minSpeed);
-  b.field("maxSpeed", &ParticleEmitter::maxSpeed);
-  b.field("lifetime", &ParticleEmitter::lifetime);
+  b.field("minSpeed", &ParticleEmitter::minSpeed, {.min = 0});
+  b.field("maxSpeed", &ParticleEmitter::maxSpeed, {.min = 0});
+  b.field("lifetime", &ParticleEmitter::lifetime, {.above = 0});
   b.field("gravity", &ParticleEmitter::gravity);
-  b.field("maxParticles", &ParticleEmitter::maxParticles);
+  b.field("maxParticles", &ParticleEmitter::maxParticles, {.min = 0});
   b.field("color", &ParticleEmitter::color);
-  b.field("size", &ParticleEmitter::size);
+  b.field("size", &ParticleEmitter::size, {.min = 0});
   b.op("Emit", &ParticleEmitter::Emit);
 }
 

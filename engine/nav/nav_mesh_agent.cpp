@@ -8,12 +8,12 @@
 namespace engine::nav {
 
 TALON_DEFINE_COMPONENT(NavMeshAgent) {
-  b.field("speed", &NavMeshAgent::speed);
-  b.field("angularSpeed", &NavMeshAgent::angularSpeed);
-  b.field("acceleration", &NavMeshAgent::acceleration);
-  b.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
-  b.field("radius", &NavMeshAgent::radius);
-  b.field("height", &NavMeshAgent::height);
+  b.field("speed", &NavMeshAgent::speed, {.min = 0});
+  b.field("angularSpeed", &NavMeshAgent::angularSpeed, {.min = 0});
+  b.field("acceleration", &NavMeshAgent::acceleration, {.min = 0});
+  b.field("stoppingDistance", &NavMeshAgent::stoppingDistance, {.min = 0});
+  b.field("radius", &NavMeshAgent::radius, {.above = 0});
+  b.field("height", &NavMeshAgent::height, {.above = 0});
   b.field("baseOffset", &NavMeshAgent::baseOffset);
   b.field("updateRotation", &NavMeshAgent::updateRotation);
   b.field("avoidanceQuality", &NavMeshAgent::avoidanceQuality);

@@ -46,6 +46,9 @@ bool parseHexColour(const std::string& s, Color& out) {
 
 std::string expected(const char* what, const Json& got) { return std::string("expected ") + what + ", got " + describe(got); }
 
+// "Not empty" on an array asks for an element; its elements themselves may be empty.
+bool mustNotBeEmpty(const FieldInfo& field) { return field.limits.notEmpty && !field.isArray; }
+
 bool resolveComponent(const FieldInfo& field, const Json& value, const ObjectResolver& resolve, Component*& out,
                       std::string& error) {
   Json designator = value;
@@ -139,17 +142,21 @@ bool writeScalar(const FieldInfo& field, void* address, const Json& value, const
       const double d = value.get<double>();
       if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
         return error = expected("a whole number within 32 bits", value), false;
+      if (!withinLimits(field.limits, d, error)) return error += ", got " + describe(value), false;
       *static_cast<int*>(address) = static_cast<int>(d);
       return true;
     }
     case FieldKind::Float: {
       float f;
       if (!readNumber(value, f)) return error = expected("a number", value), false;
+      if (!withinLimits(field.limits, f, error)) return error += ", got " + describe(value), false;
       *static_cast<float*>(address) = f;
       return true;
     }
     case FieldKind::String:
       if (!value.is_string()) return error = expected("a string", value), false;
+      if (mustNotBeEmpty(field) && value.get_ref<const std::string&>().empty())
+        return error = expected("a string that is not empty", value), false;
       *static_cast<std::string*>(address) = value.get<std::string>();
       return true;
     case FieldKind::Vec2: {
@@ -182,6 +189,7 @@ bool writeScalar(const FieldInfo& field, void* address, const Json& value, const
       return true;
     }
     case FieldKind::Object: {
+      if (value.is_null() && mustNotBeEmpty(field)) return error = expected("a reference that is not empty", value), false;
       if (value.is_null()) {
         static_cast<RefBase*>(address)->reset();
         return true;
@@ -194,6 +202,7 @@ bool writeScalar(const FieldInfo& field, void* address, const Json& value, const
       return true;
     }
     case FieldKind::Component: {
+      if (value.is_null() && mustNotBeEmpty(field)) return error = expected("a reference that is not empty", value), false;
       if (value.is_null()) {
         static_cast<RefBase*>(address)->reset();
         return true;
@@ -335,6 +344,7 @@ bool writeField(Component& component, const FieldInfo& field, const Json& value,
                 std::string& error) {
   if (!field.isArray) return writeScalar(field, field.address(component), value, resolve, error);
   if (!value.is_array()) return error = expected("an array", value), false;
+  if (field.limits.notEmpty && value.empty()) return error = expected("an array that is not empty", value), false;
   // Every element is checked before the array changes, so a refused value leaves it whole.
   const size_t n = value.size();
   for (size_t i = 0; i < n; ++i) {

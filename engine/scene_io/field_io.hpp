@@ -27,8 +27,9 @@ using Json = nlohmann::json;
 /// Returns nullptr and sets `error` when it names nothing.
 using ObjectResolver = std::function<GameObject*(const Json& designator, std::string& error)>;
 
-/// Writes `value` into `field` of `component`. On failure nothing is written and `error` says
-/// what is wrong with the value (the caller adds where it was).
+/// Writes `value` into `field` of `component`. A value outside the field's declared limits
+/// (FieldLimits) is refused like a value of the wrong kind. On failure nothing is written and
+/// `error` says what is wrong with the value (the caller adds where it was).
 bool writeField(Component& component, const FieldInfo& field, const Json& value, const ObjectResolver& resolve,
                 std::string& error);
 

@@ -44,14 +44,14 @@ TALON_DEFINE_COMPONENT(CameraControl) {
   b.field("horizontalRotateSpeed", &CameraControl::horizontalRotateSpeed);
   b.field("verticalRotateSpeed", &CameraControl::verticalRotateSpeed);
   b.field("offset", &CameraControl::offset);
-  b.field("minZoom", &CameraControl::minZoom);
-  b.field("maxZoom", &CameraControl::maxZoom);
+  b.field("minZoom", &CameraControl::minZoom, {.min = 0});
+  b.field("maxZoom", &CameraControl::maxZoom, {.min = 0});
   b.field("verticalMin", &CameraControl::verticalMin);
   b.field("verticalMax", &CameraControl::verticalMax);
   b.field("tpPressTime", &CameraControl::tpPressTime);
   b.field("rotating", &CameraControl::rotating);
   b.field("zoomDistance", &CameraControl::zoomDistance);
-  b.field("sphereSizeTpCol", &CameraControl::sphereSizeTpCol);
+  b.field("sphereSizeTpCol", &CameraControl::sphereSizeTpCol, {.min = 0});
   b.field("rayTestPadding", &CameraControl::rayTestPadding);
   b.field("currentDistance", &CameraControl::currentDistance);
   b.field("fpZoomHeadHeight", &CameraControl::fpZoomHeadHeight);

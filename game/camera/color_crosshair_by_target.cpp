@@ -23,7 +23,7 @@ namespace log = engine::log;
 TALON_DEFINE_COMPONENT(ColorCrosshairByTarget) {
   b.executionOrder(kColorCrosshairOrder);
   b.field("factionColor", &ColorCrosshairByTarget::factionColor);
-  b.field("unarmedCrosshairRange", &ColorCrosshairByTarget::unarmedCrosshairRange);
+  b.field("unarmedCrosshairRange", &ColorCrosshairByTarget::unarmedCrosshairRange, {.above = 0});
   b.field("unarmedCrosshairMask", &ColorCrosshairByTarget::unarmedCrosshairMask);
 }
 

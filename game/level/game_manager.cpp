@@ -36,7 +36,7 @@ TALON_DEFINE_COMPONENT(GameManager) {
   b.field("LevelPosition", &GameManager::LevelPosition);
   b.field("LevelRotation", &GameManager::LevelRotation);
   b.field("TimerPerLevel", &GameManager::TimerPerLevel);
-  b.field("BulletsPerLevel", &GameManager::BulletsPerLevel);
+  b.field("BulletsPerLevel", &GameManager::BulletsPerLevel, {.min = 0});
   b.field("EnemiesCounter", &GameManager::EnemiesCounter);
   b.field("EnemyCounterText", &GameManager::EnemyCounterText);
   b.field("ScoresText", &GameManager::ScoresText);

@@ -15,6 +15,7 @@
 
 #include "app/game_app.hpp"
 #include "app/placeholder.hpp"
+#include "app/services_setup.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/ui/event_system.hpp"
@@ -160,6 +161,15 @@ TEST(ScenarioDriver, AMistakeInTheScriptIsReportedWithItsLineAndStopsTheRun) {
       {"set PlaceholderMenu.levelTimes[4] 1", 1,
        "cannot set PlaceholderMenu.levelTimes[4]: index 4 is past the end of \"levelTimes\" (3 elements)", 0},
       {"set PlaceholderMenu.levelTimes 1 x", 1, "a vector is written as numbers: \"x\" is not one", 0},
+      // A value outside a field's declared limits is refused as the scene loader refuses it.
+      {"set PlaceholderMenu.volume 1\nset PlaceholderMenu.volume 1.5", 2,
+       "cannot set PlaceholderMenu.volume: expected at most 1, got number 1.5", 0},
+      {"set PlaceholderMenu.volume -0.25", 1, "cannot set PlaceholderMenu.volume: expected at least 0, got number -0.25",
+       0},
+      {"set PlaceholderMenu.levelTimes[1] 0", 1,
+       "cannot set PlaceholderMenu.levelTimes[1]: expected more than 0, got number 0", 0},
+      {"set PlaceholderMenu.levelTimes 30 -45", 1,
+       "cannot set PlaceholderMenu.levelTimes: element 1: expected more than 0, got number -45.0", 0},
       {"expect-text #Canvas", 1, "expect-text takes 2 arguments, got 1", 0},
       {"expect-text #Canvas \"a\"b", 1, "expect-text takes 2 arguments, got 3", 0},
       {"pref-string K unquoted", 1, "pref-string needs a string in double quotes", 0},
@@ -314,6 +324,31 @@ TEST(ScenarioDriver, PrintsTheOutcomeAsItsLastLineAndExitsWithIt) {
   out.str("");
   EXPECT_EQ(runScenario(game.app(), game.dataDir() / "missing.scn", out), 1);
   EXPECT_THAT(out.str(), HasSubstr("missing.scn: cannot be read\nscenario failed\n"));
+}
+
+// A command added to the table runs by its name, its argument count checked as the built-in
+// ones are; a name the driver already has keeps the driver's row.
+TEST(ScenarioDriver, AddedCommandsJoinTheTableBehindTheBuiltInOnes) {
+  Game game;
+  ASSERT_TRUE(game.started()) << game.startError();
+  int ticks = 0;
+  ScenarioDriver driver(game.app());
+  driver.addCommands({
+      {"tick", 0, 1, "usage: tick [N]",
+       [&](const std::vector<ScenarioToken>& t, ScenarioContext&) { ticks += t.size() == 2 ? std::stoi(t[1].text) : 1; }},
+      {"expect-scene", 1, 1, "", [&](const std::vector<ScenarioToken>&, ScenarioContext&) { ticks = -100; }},
+  });
+  const ScenarioResult ran = driver.run("tick\ntick 3\nexpect-scene 0\n", "added.scn");
+  EXPECT_TRUE(ran.passed) << ran.failure;
+  EXPECT_EQ(ticks, 4);
+  EXPECT_EQ(ran.expectations, 1);
+  EXPECT_EQ(driver.run("tick 1 2", "added.scn").failure, "added.scn:1: usage: tick [N]");
+}
+
+// A service's row under a name the driver already has would never run.
+TEST(ScenarioDriver, TheServicesCommandsShadowNoneOfTheDriversOwn) {
+  for (const ScenarioCommand& service : servicesScenarioCommands())
+    for (const ScenarioCommand& own : builtInScenarioCommands()) EXPECT_NE(service.name, own.name);
 }
 
 }  // namespace
