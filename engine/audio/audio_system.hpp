@@ -80,6 +80,9 @@ class AudioSystem : public EngineSystem {
   bool paused() const;
   /// True while the player's own pause is on, whatever the holds.
   bool pausedByPlayer() const { return paused_; }
+  /// The sound key: the player's pause on while the game is heard; off (with every hold) while
+  /// anything silences it.
+  void togglePaused() { setPaused(!paused()); }
   /// Silences the game as the pause does, for as long as `holder` keeps it: until
   /// releasePause(holder) or the holder is destroyed. Holding twice is holding once.
   void holdPause(Component& holder);

@@ -455,6 +455,9 @@ def hud():
         panel_button("ResumeButton", "Resume", "Resume", 0, BUTTON_GO),
         panel_button("RestartButton", "Restart", "Restart", 1),
         panel_button("HomeButton", "Home", "Home", 2),
+        # The HUD's sound buttons cannot be clicked while the pointer steers the view.
+        text_button("SoundButton", "Sound on / off", [call("game_manager", "ToggleSound")], (0, 120 - 3 * 90),
+                    (420, 70)),
     ])
     complete = panel("CompletePanel", "complete_panel", "MISSION COMPLETE", [
         panel_button("NextButton", "Next", "Next", 0, BUTTON_GO),
