@@ -160,6 +160,13 @@ bool runCommand(const std::vector<Token>& t, ScenarioContext& context) {
     const auto* audio = engine.service<engine::audio::AudioSystem>();
     const bool got = audio && audio->paused();
     context.check(got == want, std::string("audio paused ") + (want ? "true" : "false"), got ? "true" : "false");
+  } else if (cmd == "expect-sound") {
+    arity(t, 3, 3, "expect-sound \"CLIP\" true|false");
+    const bool want = boolOf(t[2]);
+    const auto* audio = engine.service<engine::audio::AudioSystem>();
+    const bool got = audio && audio->isPlayingClip(t[1].text);
+    context.check(got == want, "\"" + t[1].text + "\" " + (want ? "playing" : "not playing"),
+                  got ? "playing" : "not playing");
   } else {
     return false;
   }

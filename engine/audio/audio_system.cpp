@@ -240,6 +240,13 @@ void AudioSystem::refreshPause() {
 
 // --- Interface sounds -----------------------------------------------------------------------
 
+bool AudioSystem::isPlayingClip(std::string_view path) const {
+  for (const auto& ref : sources_)
+    if (const AudioSource* s = ref.get(); s && s->isPlayingClip(path)) return true;
+  return std::any_of(interfaceVoices_.begin(), interfaceVoices_.end(),
+                     [&](const SourceVoice& v) { return v.clip && v.clip->path() == path; });
+}
+
 int AudioSystem::interfaceSoundCount() const { return static_cast<int>(interfaceVoices_.size()); }
 
 VoiceMix AudioSystem::interfaceMix(const SourceVoice& voice) const {

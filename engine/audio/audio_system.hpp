@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -92,6 +93,9 @@ class AudioSystem : public EngineSystem {
   /// object: it goes on through scene loads (a button that leaves the scene still clicks). The
   /// global pause holds it like any source. A null clip does nothing.
   void playInterfaceSound(ClipRef clip, float volume = 1.0f);
+  /// True while an enabled source or an interface sound plays the clip at `path` (see
+  /// AudioSource::isPlayingClip).
+  bool isPlayingClip(std::string_view path) const;
   /// Interface sounds still sounding.
   int interfaceSoundCount() const;
   /// Global volume in [0, 1] applied after every source (values outside are clamped).
