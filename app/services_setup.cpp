@@ -155,6 +155,14 @@ void expectAudioPaused(const Tokens& t, ScenarioContext& context) {
   context.check(got == want, std::string("audio paused ") + (want ? "true" : "false"), got ? "true" : "false");
 }
 
+void expectSound(const Tokens& t, ScenarioContext& context) {
+  const bool want = boolArg(t[2]);
+  const auto* audio = context.app.engine().service<engine::audio::AudioSystem>();
+  const bool got = audio && audio->isPlayingClip(t[1].text);
+  context.check(got == want, "\"" + t[1].text + "\" " + (want ? "playing" : "not playing"),
+                got ? "playing" : "not playing");
+}
+
 }  // namespace
 
 ScenarioCommands servicesScenarioCommands() {
@@ -167,6 +175,7 @@ ScenarioCommands servicesScenarioCommands() {
       {"expect-ad-count", 2, 2, "usage: expect-ad-count WHAT N", expectAdCount},
       {"expect-analytics", 2, 3, "usage: expect-analytics NAME [LEVEL] N", expectAnalytics},
       {"expect-audio-paused", 1, 1, "usage: expect-audio-paused true|false", expectAudioPaused},
+      {"expect-sound", 2, 2, "usage: expect-sound \"CLIP\" true|false", expectSound},
   };
 }
 

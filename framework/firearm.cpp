@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -50,6 +51,11 @@ TALON_DEFINE_COMPONENT(Firearm) {
   b.field("aimOrigin", &Firearm::aimOrigin);
   b.field("shotTime", &Firearm::shotTime);
   b.field("releaseTime", &Firearm::releaseTime);
+  b.field("shotSound", &Firearm::shotSound);
+  b.field("silencedShotSound", &Firearm::silencedShotSound);
+  b.field("shotSoundRepeat", &Firearm::shotSoundRepeat);
+  b.field("emptySound", &Firearm::emptySound);
+  b.field("reloadSound", &Firearm::reloadSound);
   b.op("Fire", &Firearm::Fire);
   b.op("Reload", &Firearm::Reload);
 }
@@ -146,7 +152,22 @@ void Firearm::pull(bool held) {
     shoot();
     return;
   }
-  if (!unarmed && !melee() && reloads && roundsLeft <= 0) Reload();
+  if (unarmed || melee()) return;
+  // A dry pull clicks once per press, and the aid's pulls on every frame no quicker than shots.
+  const float now = time().time();
+  const bool empty = reloads ? roundsLeft <= 0 : reserveAmmo <= 0;
+  if (empty && !held && !reloading_ && isActiveAndEnabled() &&
+      (fireRate <= 0.0f || now - clickAt_ >= 1.0f / fireRate - 1.0e-4f)) {
+    clickAt_ = now;
+    playSound(emptySound);
+  }
+  if (reloads && roundsLeft <= 0) Reload();
+}
+
+void Firearm::playSound(const std::string& clip) {
+  if (clip.empty()) return;
+  if (auto* source = gameObject().getComponent<engine::audio::AudioSource>(); source && source->isActiveAndEnabled())
+    source->playOneShot(clip);
 }
 
 void Firearm::shoot() {
@@ -157,6 +178,10 @@ void Firearm::shoot() {
     return;
   }
   if (auto* effects = gameObject().getComponent<ShotEffects>()) effects->shotFired();
+  if (shotTime - shotSoundAt_ >= shotSoundRepeat - 1.0e-4f) {
+    shotSoundAt_ = shotTime;
+    playSound(silenced && !silencedShotSound.empty() ? silencedShotSound : shotSound);
+  }
   castPellets();
   if (reloads) {
     --roundsLeft;
@@ -220,6 +245,7 @@ void Firearm::castPellets() {
 void Firearm::Reload() {
   if (unarmed || melee() || !reloads || reloading_ || roundsLeft >= magazineSize || reserveAmmo <= 0) return;
   reloading_ = true;
+  playSound(reloadSound);
   startRoutine("Reload", reloadAfter(reloadTime));
 }
 

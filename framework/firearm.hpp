@@ -95,6 +95,20 @@ class Firearm : public engine::Component {
   /// Where the rays start and which way they go (its forward axis); empty: this object.
   engine::Ref<engine::GameObject> aimOrigin;
 
+  // Sounds: clip paths under the content folder, played on the AudioSource of this object
+  // (none there: the gun is unheard). Empty: no sound.
+  /// Each shot; silencedShotSound instead while the gun is silenced (when it has one).
+  std::string shotSound;
+  std::string silencedShotSound;
+  /// Seconds before the shot sound starts again (game time): a burst sound that holds many
+  /// rounds is heard whole instead of restarting on each. 0: every shot has its own.
+  float shotSoundRepeat = 0.0f;
+  /// The dry click of a pull on an empty gun: once per press of a held trigger, and never
+  /// quicker than the fire rate.
+  std::string emptySound;
+  /// The start of a reload.
+  std::string reloadSound;
+
   /// Game time (seconds) of the last shot; far in the past before the first.
   float shotTime = -1.0e9f;
   /// Game time (seconds) from which the weapon may fire after being drawn.
@@ -141,8 +155,12 @@ class Firearm : public engine::Component {
   engine::Routine reloadAfter(float seconds);
   engine::Routine strikeAfter(float seconds);
 
+  void playSound(const std::string& clip);
+
   bool reloading_ = false;
   int lastPullFrame_ = -10;
+  float shotSoundAt_ = -1.0e9f;  // game time the shot sound last started
+  float clickAt_ = -1.0e9f;      // game time of the last dry click
   int shotsFired_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/type_builder.hpp"
@@ -45,6 +46,9 @@ TALON_DEFINE_COMPONENT(PlayerMotor) {
   b.field("stanceSmoothTime", &PlayerMotor::stanceSmoothTime, {.min = 0});
   b.field("leanDistance", &PlayerMotor::leanDistance, {.above = 0});
   b.field("leanSpeed", &PlayerMotor::leanSpeed, {.min = 0});
+  b.field("footstepSounds", &PlayerMotor::footstepSounds);
+  b.field("footstepDistance", &PlayerMotor::footstepDistance, {.min = 0});
+  b.field("footstepVolume", &PlayerMotor::footstepVolume, {.min = 0});
   b.field("swimming", &PlayerMotor::swimming);
   // State, readable by scenarios and the debug panel.
   b.field("crouched", &PlayerMotor::crouched);
@@ -63,6 +67,7 @@ TALON_DEFINE_COMPONENT(PlayerMotor) {
   b.field("lastFallDistance", &PlayerMotor::lastFallDistance);
   b.field("dropTime", &PlayerMotor::dropTime);
   b.field("velocity", &PlayerMotor::velocity);
+  b.field("footsteps", &PlayerMotor::footsteps);
 }
 
 float PlayerMotor::heightOf(Stance s) const {
@@ -93,6 +98,7 @@ void PlayerMotor::start() {
   eyeHeightTarget = eyeHeightOf(stance) - 0.5f * standingHeight;
   eyeHeight = eyeHeightTarget;
   fallTop_ = transform().position().y;
+  stepTravel_ = 0.5f * std::max(footstepDistance, 0.1f);
 }
 
 void PlayerMotor::applyStanceShape() {
@@ -128,6 +134,30 @@ bool PlayerMotor::setStance(Stance s) {
 void PlayerMotor::updateStanceInput(const InputState& in) {
   if (in.crouchPressed) setStance(crouched ? Stance::Standing : Stance::Crouched);
   if (in.pronePressed) setStance(prone ? Stance::Standing : Stance::Prone);
+}
+
+void PlayerMotor::stepSounds(float groundCovered) {
+  const float stride = std::max(footstepDistance, 0.1f);
+  // A tiny slide along a wall or a slope is no step.
+  if (groundCovered < 1.0e-4f) {
+    if (!moving) stepTravel_ = 0.5f * stride;
+    return;
+  }
+  stepTravel_ += groundCovered;
+  if (stepTravel_ < stride) return;
+  stepTravel_ = std::fmod(stepTravel_, stride);
+  auto* source = gameObject().getComponent<engine::audio::AudioSource>();
+  const int count = static_cast<int>(footstepSounds.size());
+  if (!source || !source->isActiveAndEnabled() || count == 0) return;
+  // xorshift32; never the same clip twice running.
+  stepDraw_ ^= stepDraw_ << 13;
+  stepDraw_ ^= stepDraw_ >> 17;
+  stepDraw_ ^= stepDraw_ << 5;
+  int pick = static_cast<int>(stepDraw_ % static_cast<uint32_t>(count));
+  if (count > 1 && pick == lastStep_) pick = (pick + 1) % count;
+  lastStep_ = pick;
+  source->playOneShot(footstepSounds[static_cast<size_t>(pick)], footstepVolume);
+  ++footsteps;
 }
 
 void PlayerMotor::updateLean(const InputState* in, float dt) {
@@ -243,6 +273,7 @@ void PlayerMotor::update() {
     fallingDistance = swimming ? 0.0f : fallTop_ - y;
   }
   grounded = nowGrounded;
+  stepSounds(grounded && !swimming ? std::hypot(motion.x, motion.z) : 0.0f);
 
   updateLean(in, dt);
   eyeHeightTarget = eyeHeightOf(stance) - 0.5f * standingHeight;

@@ -8,6 +8,10 @@
 // Each frame, after the player's InputState and the LookController: faces the object along the
 // look yaw, applies stance, lean and jump input, moves, and updates the state the camera reads.
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/core/component.hpp"
 #include "engine/physics/collider.hpp"
 #include "framework/input_state.hpp"
@@ -71,6 +75,14 @@ class PlayerMotor : public engine::Component {
   float leanDistance = 0.5f;
   float leanSpeed = 4.0f;
 
+  /// Footstep clips (paths under the content folder), one drawn for each step and played on the
+  /// AudioSource of this object; empty, or no source, and the steps are silent.
+  std::vector<std::string> footstepSounds;
+  /// Ground covered between two steps, units (> 0; the first comes half a stride after setting
+  /// off), and their loudness in [0, 1].
+  float footstepDistance = 2.0f;
+  float footstepVolume = 0.5f;
+
   // --- State (read by the camera and the weapons) --------------------------------------------
   Stance stance = Stance::Standing;
   bool crouched = false;
@@ -102,6 +114,8 @@ class PlayerMotor : public engine::Component {
   float dropTime = 0.0f;
   /// Velocity of the last move, units per second.
   engine::Vec3 velocity{0.0f};
+  /// Footsteps heard since the set-up.
+  int footsteps = 0;
 
   void start() override;
   void update() override;
@@ -119,9 +133,13 @@ class PlayerMotor : public engine::Component {
   void updateStanceInput(const InputState& in);
   void updateLean(const InputState* in, float dt);
   void applyStanceShape();
+  void stepSounds(float groundCovered);
   float fallTop_ = 0.0f;
   float targetSpeed_ = 0.0f;
   float eyeVelocity_ = 0.0f;
+  float stepTravel_ = 0.0f;     // ground covered towards the next step, units
+  uint32_t stepDraw_ = 2463534242u;  // the steps' own draws leave the game's random sequence alone
+  int lastStep_ = -1;           // the clip of the last step
 };
 
 }  // namespace framework

@@ -154,6 +154,12 @@ void AudioSource::unPause() {
 
 bool AudioSource::isPlaying() const { return !paused_ && (main_.has_value() || !shots_.empty()); }
 
+bool AudioSource::isPlayingClip(std::string_view path) const {
+  if (paused_) return false;
+  if (main_ && main_->clip && main_->clip->path() == path) return true;
+  return std::any_of(shots_.begin(), shots_.end(), [&](const SourceVoice& v) { return v.clip && v.clip->path() == path; });
+}
+
 float AudioSource::playbackTime() const { return main_ ? static_cast<float>(main_->position) : 0.0f; }
 
 void AudioSource::setPlaybackTime(float seconds) {

@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
@@ -115,6 +116,9 @@ class AudioSource : public Component {
 
   /// Number of one-shots still sounding.
   int oneShotCount() const { return static_cast<int>(shots_.size()); }
+  /// True while the main clip or a one-shot whose clip path is `path` sounds (or waits for the
+  /// global pause); false once it ended, stopped or is paused by pause().
+  bool isPlayingClip(std::string_view path) const;
 
  private:
   friend class AudioSystem;

@@ -111,12 +111,14 @@ void AudioSystem::setMode(AudioMode mode) {
   // The old output takes its voices with it; the sources' own state carries on.
   for (auto& ref : sources_)
     if (AudioSource* s = ref.get()) forEachVoice(s->main_, s->shots_, [](SourceVoice& v) { v.output = 0; });
+  for (SourceVoice& v : interfaceVoices_) v.output = 0;
   openOutput(mode);
   if (!output_) return;
   decodeCachedClips();
   for (auto& ref : sources_)
     if (AudioSource* s = ref.get())
       forEachVoice(s->main_, s->shots_, [&](SourceVoice& v) { startVoice(*s, v); });
+  for (SourceVoice& v : interfaceVoices_) v.output = output_->start(v.clip, v.position, interfaceMix(v), silenced_);
   updateMasterGain();
 }
 
@@ -189,7 +191,7 @@ AudioListener* AudioSystem::listener() const {
 // --- Global state ---------------------------------------------------------------------------
 
 bool AudioSystem::held(const AudioSource& source) const {
-  return source.paused_ || (paused_ && !source.ignoreListenerPause);
+  return source.paused_ || (silenced_ && !source.ignoreListenerPause);
 }
 
 void AudioSystem::applyHold(AudioSource& source) {
@@ -201,11 +203,70 @@ void AudioSystem::applyHold(AudioSource& source) {
 }
 
 void AudioSystem::setPaused(bool paused) {
-  if (paused == paused_) return;
   paused_ = paused;
+  if (!paused) holds_.clear();
+  refreshPause();
+}
+
+bool AudioSystem::paused() const {
+  return paused_ || std::any_of(holds_.begin(), holds_.end(), [](const Ref<Component>& r) { return r.get(); });
+}
+
+void AudioSystem::holdPause(Component& holder) {
+  for (const auto& ref : holds_)
+    if (ref.get() == &holder) return;
+  holds_.emplace_back(&holder);
+  refreshPause();
+}
+
+void AudioSystem::releasePause(const Component& holder) {
+  std::erase_if(holds_, [&](const Ref<Component>& r) { return !r || r.get() == &holder; });
+  refreshPause();
+}
+
+void AudioSystem::refreshPause() {
+  // A holder destroyed without letting go holds nothing.
+  std::erase_if(holds_, [](const Ref<Component>& r) { return !r; });
+  const bool silenced = paused_ || !holds_.empty();
+  if (silenced == silenced_) return;
+  silenced_ = silenced;
   for (auto& ref : sources_)
     if (AudioSource* s = ref.get()) applyHold(*s);
-  if (paused && output_) output_->stopDraining();
+  if (output_)
+    for (SourceVoice& v : interfaceVoices_)
+      if (v.output) output_->hold(v.output, silenced_);
+  if (silenced_ && output_) output_->stopDraining();
+}
+
+// --- Interface sounds -----------------------------------------------------------------------
+
+bool AudioSystem::isPlayingClip(std::string_view path) const {
+  for (const auto& ref : sources_)
+    if (const AudioSource* s = ref.get(); s && s->isPlayingClip(path)) return true;
+  return std::any_of(interfaceVoices_.begin(), interfaceVoices_.end(),
+                     [&](const SourceVoice& v) { return v.clip && v.clip->path() == path; });
+}
+
+int AudioSystem::interfaceSoundCount() const { return static_cast<int>(interfaceVoices_.size()); }
+
+VoiceMix AudioSystem::interfaceMix(const SourceVoice& voice) const {
+  VoiceMix mix;
+  mix.gain = voice.volumeScale;
+  mix.position = kAhead;
+  mix.pitch = 1.0f;
+  mix.loop = false;
+  return mix;
+}
+
+void AudioSystem::playInterfaceSound(ClipRef clip, float volume) {
+  if (!clip) return;
+  if (interfaceVoices_.size() >= kMaxOneShotsPerSource) {
+    endVoice(interfaceVoices_.front(), false);
+    interfaceVoices_.erase(interfaceVoices_.begin());
+  }
+  interfaceVoices_.push_back(SourceVoice{std::move(clip), 0.0, std::clamp(volume, 0.0f, 1.0f), true, 0});
+  SourceVoice& v = interfaceVoices_.back();
+  if (output_) v.output = output_->start(v.clip, v.position, interfaceMix(v), silenced_);
 }
 
 void AudioSystem::setVolume(float volume) {
@@ -309,6 +370,8 @@ void AudioSystem::pushMix() {
         startVoice(*s, v);  // the output had no voice to give earlier; try again
     });
   }
+  for (SourceVoice& v : interfaceVoices_)
+    if (!v.output) v.output = output_->start(v.clip, v.position, interfaceMix(v), silenced_);
 }
 
 // --- Frame phases ---------------------------------------------------------------------------
@@ -328,6 +391,16 @@ void AudioSystem::beginFrame() {
       continue;
     }
     advance(*s, step);
+  }
+  refreshPause();
+  if (!silenced_ && step > 0) {
+    const double seconds = static_cast<double>(step) * 1e-9;
+    std::erase_if(interfaceVoices_, [&](SourceVoice& v) {
+      v.position += seconds;
+      if (v.position < v.clip->lengthSeconds() - kEndSlack) return false;
+      endVoice(v, true);
+      return true;
+    });
   }
   if (output_) output_->update(now);
 }

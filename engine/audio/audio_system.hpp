@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -71,10 +72,32 @@ class AudioSystem : public EngineSystem {
   ClipRef clip(const std::string& relativePath);
 
   // Global state.
-  /// The global pause: every source stops where it is and goes on from there when it is lifted,
-  /// except sources with ignoreListenerPause. Sources started while it is on wait for it.
+  /// The player's global pause (the sound buttons, the sound key), kept across scene loads:
+  /// every source stops where it is and goes on from there when the game is heard again, except
+  /// sources with ignoreListenerPause. Sources started meanwhile wait. Lifting it also lifts
+  /// every hold below: the player asked for sound.
   void setPaused(bool paused);
-  bool paused() const { return paused_; }
+  /// True while the game is silenced: by the player's pause or by a hold.
+  bool paused() const;
+  /// True while the player's own pause is on, whatever the holds.
+  bool pausedByPlayer() const { return paused_; }
+  /// The sound key: the player's pause on while the game is heard; off (with every hold) while
+  /// anything silences it.
+  void togglePaused() { setPaused(!paused()); }
+  /// Silences the game as the pause does, for as long as `holder` keeps it: until
+  /// releasePause(holder) or the holder is destroyed. Holding twice is holding once.
+  void holdPause(Component& holder);
+  void releasePause(const Component& holder);
+
+  /// Plays `clip` once, as a plain 2D sound at `volume` (clamped to [0, 1]) that belongs to no
+  /// object: it goes on through scene loads (a button that leaves the scene still clicks). The
+  /// global pause holds it like any source. A null clip does nothing.
+  void playInterfaceSound(ClipRef clip, float volume = 1.0f);
+  /// True while an enabled source or an interface sound plays the clip at `path` (see
+  /// AudioSource::isPlayingClip).
+  bool isPlayingClip(std::string_view path) const;
+  /// Interface sounds still sounding.
+  int interfaceSoundCount() const;
   /// Global volume in [0, 1] applied after every source (values outside are clamped).
   void setVolume(float volume);
   float volume() const { return volume_; }
@@ -122,6 +145,8 @@ class AudioSystem : public EngineSystem {
   void pushMix();
   void updateMasterGain();
   void decodeCachedClips();
+  void refreshPause();
+  VoiceMix interfaceMix(const SourceVoice& voice) const;
 
   Engine& engine_;
   AudioMode mode_ = AudioMode::Silent;
@@ -136,6 +161,9 @@ class AudioSystem : public EngineSystem {
   Vec3 listenerVelocity_{0.0f};
   int64_t lastClockNanos_ = 0;
   bool paused_ = false;
+  std::vector<Ref<Component>> holds_;  // live holders of the pause
+  bool silenced_ = false;              // paused_ or any hold
+  std::vector<SourceVoice> interfaceVoices_;
   float volume_ = 1.0f;
   bool warnedNoVoice_ = false;
 };

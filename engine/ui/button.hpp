@@ -19,6 +19,8 @@ class Button : public Selectable {
   bool click();
 
  protected:
+  /// The click sound of the nearest canvas above that has one (see Canvas::clickSound).
+  void playClickSound();
   void pointerClicked() override { click(); }
 };
 

@@ -13,6 +13,8 @@
 // ones, so later elements lie on top. A Canvas below another canvas is part of the outer one:
 // its sort order and scaling are not used.
 
+#include <string>
+
 #include "engine/core/component.hpp"
 
 namespace engine::ui {
@@ -30,6 +32,11 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0.5f;
   /// Pixels per canvas unit when not scaling with the screen size (values <= 0 read as 1).
   float scaleFactor = 1.0f;
+  /// Clip path (under the content folder) heard when a button on this canvas is clicked, at
+  /// clickVolume in [0, 1]; empty: the inner canvas defers to the one around it, the outermost
+  /// clicks silently.
+  std::string clickSound;
+  float clickVolume = 1.0f;
 
   /// Pixels per canvas unit on a screen of `screen` pixels; 1 when the screen or the
   /// reference resolution has no area.

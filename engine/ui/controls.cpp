@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/type_builder.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/slider.hpp"
@@ -97,8 +99,22 @@ Image* Selectable::graphic() const {
 bool Button::click() {
   if (!isInteractable()) return false;
   eventSystem(engine()).setSelected(&gameObject());
+  playClickSound();
   onClick.invoke();
   return true;
+}
+
+void Button::playClickSound() {
+  // The nearest canvas above the button that has a click sound; the audio system is the app's
+  // to make, and a run without one clicks silently.
+  auto* audio = engine().service<audio::AudioSystem>();
+  if (!audio) return;
+  for (Transform* t = &transform(); t; t = t->parent()) {
+    const Canvas* canvas = t->gameObject().getComponent<Canvas>();
+    if (!canvas || canvas->clickSound.empty()) continue;
+    audio->playInterfaceSound(audio->clip(canvas->clickSound), canvas->clickVolume);
+    return;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

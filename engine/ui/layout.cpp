@@ -28,6 +28,8 @@ TALON_DEFINE_COMPONENT(Canvas) {
   b.field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
   b.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
   b.field("scaleFactor", &Canvas::scaleFactor);
+  b.field("clickSound", &Canvas::clickSound);
+  b.field("clickVolume", &Canvas::clickVolume);
 }
 
 namespace {

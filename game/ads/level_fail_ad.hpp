@@ -1,7 +1,8 @@
 #pragma once
-// LevelFailAd: silences all audio each time the object that carries it becomes active (the level
-// fail panel). It never turns the sound back on: the sound buttons do, and the silence lasts
-// across scene loads until then.
+// LevelFailAd: silences all audio while the object that carries it is shown (the level fail
+// panel). The silence ends when the panel hides (a continue) or goes with its scene, so the menu
+// and the next mission are heard; a pause the player chose with a sound button is not its to
+// lift, and lasts.
 
 #include "engine/core/component.hpp"
 
@@ -10,8 +11,9 @@ namespace game::ads {
 class LevelFailAd : public engine::Component {
   TALON_COMPONENT(LevelFailAd, engine::Component)
  public:
-  /// Sets the engine's global audio pause.
+  /// Holds the engine's global audio pause while the panel is shown.
   void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace game::ads

@@ -9,6 +9,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
+#include "engine/input/input.hpp"
 #include "game/level/stored_keys.hpp"
 #include "framework/firearm.hpp"
 #include "framework/look_controller.hpp"
@@ -58,6 +59,7 @@ TALON_DEFINE_COMPONENT(GameManager) {
   b.op("ShowMessage", &GameManager::ShowMessage);
   b.op("SoundOff", &GameManager::SoundOff);
   b.op("SoundOn", &GameManager::SoundOn);
+  b.op("ToggleSound", &GameManager::ToggleSound);
 }
 
 template <class T>
@@ -306,5 +308,11 @@ engine::Routine GameManager::clearMessageAfter(float seconds) {
 
 void GameManager::SoundOff() { engine::audio::audioSystem(engine()).setPaused(true); }
 void GameManager::SoundOn() { engine::audio::audioSystem(engine()).setPaused(false); }
+void GameManager::ToggleSound() { engine::audio::audioSystem(engine()).togglePaused(); }
+
+void GameManager::update() {
+  const auto* input = engine().service<engine::input::Input>();
+  if (input && input->buttonDown("Sound")) ToggleSound();
+}
 
 }  // namespace game::level

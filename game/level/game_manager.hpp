@@ -107,6 +107,11 @@ class GameManager : public framework::LevelRules {
   /// Sets / lifts the engine's global audio pause (kept across scene loads, not stored).
   void SoundOff();
   void SoundOn();
+  /// The pause panel's sound button and the "Sound" key: sound off while it is heard, on again
+  /// while anything silences it (a result panel included).
+  void ToggleSound();
+  /// Reads the "Sound" key.
+  void update() override;
 
   // LevelRules, for the framework's weapons.
   bool survivalMode() const override { return isSurvivalMode; }

@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
+#include "engine/input/input.hpp"
 #include "engine/ui/image.hpp"
 #include "game/ads/ads_manager.hpp"
 #include "game/level/stored_keys.hpp"
@@ -147,6 +148,8 @@ void CanvasMainMenu::update() {
     button->transform().rotate(engine::Vec3{0.0f, 0.0f, kSpinDegreesPerFrame});
     keepNumberUpright(*button);
   }
+  const auto* input = engine().service<engine::input::Input>();
+  if (input && input->buttonDown("Sound")) engine::audio::audioSystem(engine()).togglePaused();
 }
 
 void CanvasMainMenu::LevelsButtons(int x) {

@@ -71,7 +71,8 @@ class CanvasMainMenu : public engine::Component {
   /// Mainpanel is set), enables the level buttons up to "Unlock", highlights the next level to
   /// play and shows the balance.
   void start() override;
-  /// Turns the level button of index "Unlock" by kSpinDegreesPerFrame; its number stays upright.
+  /// Turns the level button of index "Unlock" by kSpinDegreesPerFrame (its number stays upright),
+  /// and reads the "Sound" key: sound off while it is heard, on again while it is silenced.
   void update() override;
 
   /// A level button: stores "Level" = `x` (any value). `x` ≤ 50 opens the career weapon panel in

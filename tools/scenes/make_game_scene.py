@@ -52,6 +52,15 @@ OWNERSHIP_KEYS = {"AK47": "BuyAK47", "M16": "BuyM16", "Sniper": "BuySniper", "Mi
 
 MUSIC = ["sounds/music_level_loop.ogg"]
 
+# What each gun sounds like. The minigun's clip is a whole burst of rounds, heard whole (not
+# restarted on every round) for as long as the gun keeps firing; any gun sounds muffled once
+# silenced.
+SHOT_SOUNDS = {"Pistol": "shot_pistol", "Shotgun": "shot_sniper", "Uzi": "shot_pistol", "AK47": "shot_rifle",
+               "M16": "shot_rifle", "Sniper": "shot_sniper", "MiniGun": "shot_minigun_burst"}
+BURST_REPEAT = 1.0
+FOOTSTEPS = [f"sounds/footstep_{i}.ogg" for i in range(1, 5)]
+CLICK = "sounds/ui_click.ogg"
+
 # Colours.
 INK = "#f2f4f7"
 ACCENT = "#f0a020"
@@ -250,8 +259,13 @@ def weapon(i, name, semi):
     _, muzzle = WEAPON_MODELS[name]
     muzzle_at = [HELD_AT[0], HELD_AT[1], round(HELD_AT[2] + muzzle, 4)]
     # The preset gives each gun its own feel (damage, rate, magazine, spread, range).
-    return obj(name, [{"type": "Firearm", "fields": {"preset": name, "semiAutomatic": semi}},
-                      {"type": "ShotEffects", "fields": {"muzzleOffset": muzzle_at}}],
+    sounds = {"shotSound": f"sounds/{SHOT_SOUNDS[name]}.ogg", "silencedShotSound": "sounds/shot_silenced.ogg",
+              "emptySound": "sounds/empty_click.ogg", "reloadSound": "sounds/reload.ogg"}
+    if SHOT_SOUNDS[name] == "shot_minigun_burst":
+        sounds["shotSoundRepeat"] = BURST_REPEAT
+    return obj(name, [{"type": "Firearm", "fields": {"preset": name, "semiAutomatic": semi, **sounds}},
+                      {"type": "ShotEffects", "fields": {"muzzleOffset": muzzle_at}},
+                      {"type": "AudioSource", "fields": {"playOnAwake": False, "volume": 0.8}}],
                [weapon_model(name)], id=f"weapon_{i}", layer=0)
 
 
@@ -316,7 +330,10 @@ def player():
         {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8}},
         {"type": "InputState"},
         {"type": "PlayerMotor", "fields": {
-            "leanObject": "look_pivot", "leanCollider": "player_head", "eyeObject": "look_pivot"}},
+            "leanObject": "look_pivot", "leanCollider": "player_head", "eyeObject": "look_pivot",
+            "footstepSounds": FOOTSTEPS}},
+        # The player's own sounds (footsteps), heard where he stands.
+        {"type": "AudioSource", "fields": {"playOnAwake": False}},
         {"type": "SightsController", "fields": {"weaponObject": "weapons"}},
     ], [pivot, head, avatar()], id="player", tag="Player", layer=PLAYER_LAYER, position=[0, 1, 0])
 
@@ -506,6 +523,9 @@ def hud():
         panel_button("ResumeButton", "Resume", "Resume", 0, BUTTON_GO),
         panel_button("RestartButton", "Restart", "Restart", 1),
         panel_button("HomeButton", "Home", "Home", 2),
+        # The HUD's sound buttons cannot be clicked while the pointer steers the view.
+        text_button("SoundButton", "Sound on / off", [call("game_manager", "ToggleSound")], (0, 120 - 3 * 90),
+                    (420, 70)),
     ])
     # The won mission's figures, a caption and its value a line each, between the title and
     # the buttons.
@@ -531,7 +551,8 @@ def hud():
                             id="video_notice")], height=600)
     transition = obj("TransitionImage", [stretch(), image("#000000")], id="transition")
     return obj("HUDCanvas", [
-        {"type": "Canvas", "fields": {"referenceResolution": [1280, 800], "matchWidthOrHeight": 0.5}},
+        {"type": "Canvas", "fields": {"referenceResolution": [1280, 800], "matchWidthOrHeight": 0.5,
+                                      "clickSound": CLICK, "clickVolume": 0.7}},
         {"type": "UIManager", "fields": {
             "HUD_item": [item["id"] for item in items],
             "Pause_Panel": "pause_panel",

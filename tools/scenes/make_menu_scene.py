@@ -288,7 +288,8 @@ def scene():
                                 ("ResetYes", "reset_yes", [call("canvas", "ResetGame", component="RewardSystem")]),
                                 ("ResetNo", "reset_no", [show("reset_panel", False)]))
     canvas = obj("Canvas", [
-        {"type": "Canvas", "fields": {"referenceResolution": [1280, 800], "matchWidthOrHeight": 0.5}},
+        {"type": "Canvas", "fields": {"referenceResolution": [1280, 800], "matchWidthOrHeight": 0.5,
+                                      "clickSound": "sounds/ui_click.ogg", "clickVolume": 0.7}},
         {"type": "CanvasMainMenu", "fields": canvas_fields},
         {"type": "RewardSystem"},
         {"type": "AnalyticsManager", "fields": {"Buttons": analytics_buttons()}},
@@ -306,6 +307,12 @@ def scene():
     ], id="canvas")
     return {"name": "Menu", "objects": [
         canvas,
+        # The menu's ears and its music, which loops from the menu's first frame to the game's.
+        {"name": "MenuMusic", "components": [
+            {"type": "AudioListener"},
+            {"type": "AudioSource", "fields": {"clip": "sounds/music_menu_loop.ogg", "loop": True,
+                                               "playOnAwake": True, "volume": 0.5}},
+        ]},
         # The ad orchestrator is born with the first menu scene and kept across every load.
         {"name": "AdsManager", "components": [{"type": "AdsManager"}]},
     ]}

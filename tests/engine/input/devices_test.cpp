@@ -33,6 +33,7 @@ const PressCase kPresses[] = {
     {"V", keyEvent(SDL_SCANCODE_V, true), keyEvent(SDL_SCANCODE_V, false), "CameraToggle"},
     {"3", keyEvent(SDL_SCANCODE_3, true), keyEvent(SDL_SCANCODE_3, false), "NextWeapon"},
     {"Escape", keyEvent(SDL_SCANCODE_ESCAPE, true), keyEvent(SDL_SCANCODE_ESCAPE, false), "Pause"},
+    {"M", keyEvent(SDL_SCANCODE_M, true), keyEvent(SDL_SCANCODE_M, false), "Sound"},
     {"left click on nothing", mouseButtonEvent(SDL_BUTTON_LEFT, true, 640, 400),
      mouseButtonEvent(SDL_BUTTON_LEFT, false, 640, 400), "Fire"},
     {"right click", mouseButtonEvent(SDL_BUTTON_RIGHT, true), mouseButtonEvent(SDL_BUTTON_RIGHT, false), "Aim"},

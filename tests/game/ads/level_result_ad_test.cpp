@@ -1,5 +1,5 @@
-// The result panels' audio hooks: every activation of a panel that carries LevelCompleteAd or
-// LevelFailAd silences all audio, and nothing of theirs turns it back on.
+// The result panels' audio hooks: a panel that carries LevelCompleteAd or LevelFailAd silences
+// all audio while it is shown; the player's own pause is not theirs to lift.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ struct PanelCase {
   std::function<void(engine::GameObject&)> addHook;
 };
 
-TEST(LevelResultAds, EveryActivationOfTheirPanelSilencesAllAudioAndNothingOfTheirsLiftsIt) {
+TEST(LevelResultAds, TheirPanelSilencesAllAudioWhileItIsShownAndTheSoundComesBackWhenItHides) {
   const PanelCase cases[] = {
       {"LevelCompleteAd", [](engine::GameObject& o) { o.addComponent<LevelCompleteAd>(); }},
       {"LevelFailAd", [](engine::GameObject& o) { o.addComponent<LevelFailAd>(); }},
@@ -34,15 +34,30 @@ TEST(LevelResultAds, EveryActivationOfTheirPanelSilencesAllAudioAndNothingOfThei
 
     panel.setActive(true);
     EXPECT_TRUE(audio.paused());
-    panel.setActive(false);
+    panel.setActive(false);  // a continue closes the panel
     engine.step(1.0f / 60);
-    EXPECT_TRUE(audio.paused()) << "hiding the panel lifted the pause";
+    EXPECT_FALSE(audio.paused()) << "the panel's silence outlived the panel";
 
-    // A sound button lifts it; the panel's next showing silences the game again.
-    audio.setPaused(false);
+    // Every showing silences the game again; a sound button lifts it at once.
     panel.setActive(true);
     EXPECT_TRUE(audio.paused());
+    audio.setPaused(false);
+    EXPECT_FALSE(audio.paused());
   }
+}
+
+TEST(LevelResultAds, ThePlayersOwnSilenceOutlivesThePanel) {
+  engine::Engine engine;
+  auto& audio = engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
+  auto& panel = engine.createScene("Game", 1).createObject("Fail_Panel");
+  panel.setActive(false);
+  panel.addComponent<LevelFailAd>();
+  audio.setPaused(true);  // the player's sound button
+  panel.setActive(true);
+  panel.setActive(false);
+  engine.destroy(panel);
+  engine.step(1.0f / 60);
+  EXPECT_TRUE(audio.paused());
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ TEST(CanvasMainMenu, SoundOnSilencesEverythingAndSoundOffBringsItBackAcrossScene
 
   MenuWorld again;
   auto& audioAgain = engine::audio::audioSystem(again.engine);
-  audioAgain.setPaused(true);  // as a result panel of the game scene leaves it
+  audioAgain.setPaused(true);  // as the game scene's sound button leaves it
   again.frame();
   again.menu->SoundOff();
   EXPECT_FALSE(audioAgain.paused());

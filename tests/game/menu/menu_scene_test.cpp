@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/audio_system.hpp"
+#include "engine/audio/register.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/scene_io/scene_file.hpp"
@@ -32,6 +33,7 @@ class MenuScene : public ::testing::Test {
   void SetUp() override {
     CanvasMainMenu::Mainpanel = false;
     engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
+    engine::audio::registerComponents(engine.registry());
     engine::ui::registerComponents(engine.registry());
     game::registerComponents(engine.registry());
     templates = std::make_unique<engine::scene_io::TemplateLibrary>(engine, kContent / "templates");
