@@ -405,6 +405,8 @@ void NavWorld::pullPlacement(NavMeshAgent& agent, float seconds) {
   }
 }
 
+void NavWorld::afterUpdate() { stepAgents(engine_.time().deltaTime()); }
+
 void NavWorld::stepAgents(float seconds) {
   agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [](const Ref<NavMeshAgent>& r) { return !r; }),
                 agents_.end());

@@ -151,8 +151,6 @@ const NavMesh& NavWorld::mesh() {
   return mesh_;
 }
 
-void NavWorld::afterUpdate() { stepAgents(engine_.time().deltaTime()); }
-
 void NavWorld::sceneActivated(Scene& scene) {
   // Agents that asked for the mesh while the scene came alive had it built already.
   if (!explicitMesh_ && meshIsFor(&scene)) return;
