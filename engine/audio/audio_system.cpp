@@ -340,7 +340,7 @@ VoiceMix AudioSystem::mixFor(const AudioSource& source, const SourceVoice& voice
   const float gain3d = distanceGain(source.rolloff(), glm::length(offset), source.minDistance, source.maxDistance);
   mix.gain = math::clamp01(source.volume) * (source.mute ? 0.0f : 1.0f) * voice.volumeScale * blendGain(gain3d, blend);
 
-  // Direction in the listener's own axes, then OpenAL's (whose ahead is -Z). Part-2D sources
+  // Direction in the listener's own axes, then OpenAL's (whose ahead is -Z). Partly 2-D sources
   // are drawn toward the middle; a plain 2D one sits straight ahead.
   const Vec3 local = math::rotate(math::inverse(pose.rotation), offset);
   Vec3 direction{local.x, local.y, -local.z};

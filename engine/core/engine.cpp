@@ -1,18 +1,16 @@
+// The engine's frame, the components' lifecycle, destruction and scene loading. Copies of
+// objects (engine_copies.cpp) and look-ups (engine_find.cpp) live in files of their own.
+
 #include "engine/core/engine.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
-#include "engine/core/event.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
 
 namespace engine {
 
-namespace {
-
-// Every object of the subtree under `root`, parents before children.
-std::vector<GameObject*> subtree(GameObject& root) {
+std::vector<GameObject*> Engine::subtree(GameObject& root) {
   std::vector<GameObject*> out;
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
@@ -24,8 +22,6 @@ std::vector<GameObject*> subtree(GameObject& root) {
   }
   return out;
 }
-
-}  // namespace
 
 bool Engine::startsBefore(const Component* a, const Component* b) {
   const int oa = a->type().executionOrder();
@@ -84,7 +80,7 @@ void Engine::stepNanos(int64_t unscaledNanos) {
   // Per-frame updates, then routines and delayed calls, then late updates.
   forEachSystem(&EngineSystem::beforeUpdate);
   runPhase(updates_, &Component::update, "update");
-  scheduler_.runFrame(&Engine::runInvoke, this);
+  scheduler_.runFrame(&Engine::runInvoke, nullptr);
   forEachSystem(&EngineSystem::afterUpdate);
   runPhase(lateUpdates_, &Component::lateUpdate, "lateUpdate");
   forEachSystem(&EngineSystem::afterLateUpdate);
@@ -156,8 +152,7 @@ void Engine::compactPhase(PhaseList& list) {
   list.needsCompact = false;
 }
 
-void Engine::runInvoke(void* engine, Trackable& owner, const std::string& operation) {
-  (void)engine;
+void Engine::runInvoke(void*, Trackable& owner, const std::string& operation) {
   // Delayed calls are only ever scheduled by components.
   auto& component = static_cast<Component&>(owner);
   component.call(operation);
@@ -450,203 +445,6 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
   Scene& from = root.scene();
   if (&from == persistent_.get()) return;
   for (GameObject* o : subtree(root)) persistent_->adopt(from.release(*o));
-}
-
-// --- Copies ---------------------------------------------------------------------------------
-
-namespace {
-
-void copyField(const FieldInfo& field, void* to, void* from,
-               const std::unordered_map<const Trackable*, Trackable*>& remap) {
-  auto remapped = [&](const Trackable* t) -> const Trackable* {
-    auto it = remap.find(t);
-    return it == remap.end() ? t : it->second;
-  };
-  switch (field.kind) {
-    case FieldKind::Bool: *static_cast<bool*>(to) = *static_cast<bool*>(from); break;
-    case FieldKind::Int: *static_cast<int*>(to) = *static_cast<int*>(from); break;
-    case FieldKind::Float: *static_cast<float*>(to) = *static_cast<float*>(from); break;
-    case FieldKind::String: *static_cast<std::string*>(to) = *static_cast<std::string*>(from); break;
-    case FieldKind::Vec2: *static_cast<Vec2*>(to) = *static_cast<Vec2*>(from); break;
-    case FieldKind::Vec3: *static_cast<Vec3*>(to) = *static_cast<Vec3*>(from); break;
-    case FieldKind::Color: *static_cast<Color*>(to) = *static_cast<Color*>(from); break;
-    case FieldKind::Quat: *static_cast<Quat*>(to) = *static_cast<Quat*>(from); break;
-    case FieldKind::Object:
-    case FieldKind::Component:
-      static_cast<RefBase*>(to)->rebind(remapped(static_cast<RefBase*>(from)->getTrackable()));
-      break;
-    case FieldKind::Event: {
-      auto& dst = *static_cast<Event*>(to);
-      dst.clearPersistentCalls();
-      for (PersistentCall call : static_cast<Event*>(from)->persistentCalls()) {
-        call.target = Ref<Component>(static_cast<Component*>(const_cast<Trackable*>(remapped(call.target.get()))));
-        dst.addPersistentCall(std::move(call));
-      }
-      break;
-    }
-  }
-}
-
-}  // namespace
-
-GameObject& Engine::cloneDetached(const GameObject& original) {
-  // The copy is built among the templates (never alive), so that no creation step runs before
-  // every field is in place.
-  std::unordered_map<const Trackable*, Trackable*> remap;
-  std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-  std::vector<std::pair<const GameObject*, Transform*>> stack{{&original, nullptr}};
-  GameObject* copyRoot = nullptr;
-  while (!stack.empty()) {
-    auto [src, dstParent] = stack.back();
-    stack.pop_back();
-    GameObject& dst = templates_->createObject(src->name(), dstParent);
-    if (!copyRoot) copyRoot = &dst;
-    dst.setTag(src->tag());
-    dst.setLayer(src->layer());
-    dst.activeSelf_ = src->activeSelf();
-    const Transform& st = src->transform();
-    dst.transform().setLocalPosition(st.localPosition());
-    dst.transform().setLocalRotation(st.localRotation());
-    dst.transform().setLocalScale(st.localScale());
-    remap[src] = &dst;
-    pairs.emplace_back(src, &dst);
-    for (auto& c : src->components()) {
-      std::unique_ptr<Component> copy = c->type().create();
-      if (!copy) continue;
-      copy->enabled_ = c->enabled();
-      remap[c.get()] = &dst.addComponent(std::move(copy));
-    }
-    // Pushed last to first, so children are created (and ordered) first to last.
-    const auto& children = st.children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(&(*it)->gameObject(), &dst.transform());
-  }
-  // Fields last, so references into the copied subtree can point at the copies.
-  for (auto& [src, dst] : pairs) {
-    for (auto& fromPtr : src->components()) {
-      Component& from = *fromPtr;
-      auto it = remap.find(&from);
-      if (it == remap.end()) continue;
-      Component& to = *static_cast<Component*>(it->second);
-      for (const FieldInfo* field : from.type().allFields()) {
-        if (field->isArray) {
-          const size_t n = field->size(from);
-          field->resize(to, n);
-          for (size_t k = 0; k < n; ++k) copyField(*field, field->element(to, k), field->element(from, k), remap);
-        } else {
-          copyField(*field, field->address(to), field->address(from), remap);
-        }
-      }
-    }
-  }
-  return *copyRoot;
-}
-
-GameObject& Engine::adoptClone(GameObject& copy, Transform* parent) {
-  Scene& target = parent ? parent->gameObject().scene() : (activeScene_ ? *activeScene_ : *persistent_);
-  for (GameObject* o : subtree(copy)) target.adopt(templates_->release(*o));
-  if (parent) {
-    copy.transform().setParent(parent, false);
-  } else {
-    copy.refreshActiveInHierarchy(target.alive());
-  }
-  return copy;
-}
-
-GameObject& Engine::instantiate(const GameObject& original, Transform* parent) {
-  return adoptClone(cloneDetached(original), parent);
-}
-
-GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation) {
-  // Placed before it comes alive, so its creation steps see where it stands.
-  GameObject& copy = cloneDetached(original);
-  copy.transform().setPositionAndRotation(position, rotation);
-  return adoptClone(copy, nullptr);
-}
-
-// --- Finding --------------------------------------------------------------------------------
-
-void Engine::forEachObject(const std::function<void(GameObject&)>& visit) const {
-  for (Scene* scene : scenes()) scene->forEachObject(visit);
-}
-
-GameObject* Engine::find(std::string_view name) const {
-  for (Scene* scene : scenes()) {
-    GameObject* found = nullptr;
-    scene->forEachObject([&](GameObject& o) {
-      if (!found && o.activeInHierarchy() && o.name() == name) found = &o;
-    });
-    if (found) return found;
-  }
-  return nullptr;
-}
-
-GameObject* Engine::findAny(std::string_view name) const {
-  for (Scene* scene : scenes()) {
-    GameObject* found = nullptr;
-    scene->forEachObject([&](GameObject& o) {
-      if (!found && o.name() == name) found = &o;
-    });
-    if (found) return found;
-  }
-  return nullptr;
-}
-
-GameObject* Engine::findPath(std::string_view path) const {
-  if (path.starts_with('/')) path.remove_prefix(1);
-  const size_t slash = path.find('/');
-  const std::string_view rootName = path.substr(0, slash);
-  const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  for (Scene* scene : scenes())
-    for (GameObject* root : scene->roots()) {
-      if (root->name() != rootName) continue;
-      if (rest.empty()) return root;
-      if (Transform* t = root->transform().find(rest)) return &t->gameObject();
-    }
-  return nullptr;
-}
-
-GameObject* Engine::findWithTag(std::string_view tag) const {
-  for (Scene* scene : scenes()) {
-    GameObject* found = nullptr;
-    scene->forEachObject([&](GameObject& o) {
-      if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
-    });
-    if (found) return found;
-  }
-  return nullptr;
-}
-
-std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
-  std::vector<GameObject*> out;
-  forEachObject([&](GameObject& o) {
-    if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
-  });
-  return out;
-}
-
-Component* Engine::findObjectOfType(const ComponentType& type, bool includeInactive) const {
-  Component* firstOfAll = nullptr;
-  for (Scene* scene : scenes()) {
-    Component* found = nullptr;
-    scene->forEachObject([&](GameObject& o) {
-      if (found) return;
-      if (Component* c = o.getComponent(type)) {
-        if (o.activeInHierarchy()) found = c;
-        else if (!firstOfAll) firstOfAll = c;
-      }
-    });
-    if (found) return found;
-  }
-  return includeInactive ? firstOfAll : nullptr;
-}
-
-std::vector<Component*> Engine::findObjectsOfType(const ComponentType& type, bool includeInactive) const {
-  std::vector<Component*> out;
-  forEachObject([&](GameObject& o) {
-    if (!includeInactive && !o.activeInHierarchy()) return;
-    for (Component* c : o.componentsOfType(type)) out.push_back(c);
-  });
-  return out;
 }
 
 }  // namespace engine

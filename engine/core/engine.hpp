@@ -36,7 +36,7 @@ class EngineSystem {
   virtual void beforeUpdate() {}
   virtual void afterUpdate() {}
   virtual void afterLateUpdate() {}
-  /// After the scene at `buildIndex` became active.
+  /// After a loaded scene became the active one, its objects already alive.
   virtual void sceneActivated(Scene&) {}
 };
 
@@ -165,13 +165,16 @@ class Engine {
   void endOfFrame();
   void unloadScenes();
   void retire(Scene& scene);
+  /// Every object of the subtree under `root`, parents before children.
+  static std::vector<GameObject*> subtree(GameObject& root);
   GameObject& cloneDetached(const GameObject& original);
   GameObject& adoptClone(GameObject& copy, Transform* parent);
   bool activateScene(std::unique_ptr<Scene> scene);
   void bringAlive(Scene& scene);
   void destroyNow(GameObject& object);
   void destroyComponentNow(Component& component);
-  static void runInvoke(void* engine, Trackable& owner, const std::string& operation);
+  /// Runs a due delayed call on its component; the scheduler's context pointer is not needed.
+  static void runInvoke(void*, Trackable& owner, const std::string& operation);
 
   Time time_;
   Scheduler scheduler_{time_};

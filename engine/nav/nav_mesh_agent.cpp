@@ -17,9 +17,10 @@ TALON_DEFINE_COMPONENT(NavMeshAgent) {
   b.field("baseOffset", &NavMeshAgent::baseOffset);
   b.field("updateRotation", &NavMeshAgent::updateRotation);
   b.field("avoidanceQuality", &NavMeshAgent::avoidanceQuality);
-  b.op("Stop", &NavMeshAgent::Stop);
-  b.op("Resume", &NavMeshAgent::Resume);
-  b.op("ResetPath", &NavMeshAgent::ResetPath);
+  // Scenes call these by their scene names.
+  b.op("Stop", &NavMeshAgent::stop);
+  b.op("Resume", &NavMeshAgent::resume);
+  b.op("ResetPath", &NavMeshAgent::resetPath);
 }
 
 NavWorld* NavMeshAgent::world() const { return engine().service<NavWorld>(); }

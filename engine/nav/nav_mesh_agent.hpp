@@ -77,11 +77,6 @@ class NavMeshAgent : public Component {
   void onDisable() override;
   void onDrawGizmos(DebugDraw& draw) override;
 
-  // Operations callable by name.
-  void Stop() { stop(); }
-  void Resume() { resume(); }
-  void ResetPath() { resetPath(); }
-
  private:
   friend class NavWorld;
   NavWorld* world() const;

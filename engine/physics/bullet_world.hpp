@@ -5,6 +5,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -215,6 +216,31 @@ struct QueryRules {
   const Transform* skipUnder = nullptr;               // colliders of this object and its children are skipped
   const std::vector<ColliderProxy*>* skip = nullptr;  // and these
   bool accepts(const btCollisionObject* object) const;
+};
+
+// Colliders that a probe object really overlaps: Bullet's contact test also reports pairs that
+// are merely close (within its contact margin), so only points of negative distance count.
+struct Overlaps final : btCollisionWorld::ContactResultCallback {
+  Overlaps(const QueryRules& r, const btCollisionObject& p, const GameObject* skip)
+      : rules(r), probe(p), skipObject(skip) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!rules.accepts(object)) return false;
+    return !skipObject || proxyOf(object)->object != skipObject;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() >= 0.0f) return 0;
+    const btCollisionObject* other =
+        w0->getCollisionObject() == &probe ? w1->getCollisionObject() : w0->getCollisionObject();
+    ColliderProxy* p = proxyOf(other);
+    if (p && std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
+    return 0;
+  }
+  const QueryRules& rules;
+  const btCollisionObject& probe;
+  const GameObject* skipObject;
+  std::vector<ColliderProxy*> found;
 };
 
 /// A hit before it becomes a RaycastHit.

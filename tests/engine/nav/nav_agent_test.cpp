@@ -157,6 +157,32 @@ TEST_F(NavMeshAgents, StopHaltsAnAgentOnItsPathAndResumeWalksOn) {
   EXPECT_LT(flatDistance(agent.transform().position(), {10, 0, -15}), 0.1f);
 }
 
+TEST_F(NavMeshAgents, ScenesHaltResumeAndClearAnAgentByOperationName) {
+  struct Case {
+    const char* operation;
+    bool stoppedBefore;
+    bool stoppedAfter;
+    bool pathAfter;
+  };
+  const Case cases[] = {
+      {"Stop", false, true, true},
+      {"Resume", true, false, true},
+      {"ResetPath", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    NavMeshAgent& agent = agentAt({-10, 0, -15});
+    ASSERT_TRUE(agent.setDestination({10, 0, -15}));
+    if (c.stoppedBefore) agent.stop();
+    run(0.2f);
+    ASSERT_TRUE(agent.hasPath());
+    EXPECT_TRUE(agent.call(c.operation));
+    EXPECT_EQ(agent.isStopped(), c.stoppedAfter);
+    EXPECT_EQ(agent.hasPath(), c.pathAfter);
+    engine.destroyImmediate(agent.gameObject());
+  }
+}
+
 TEST_F(NavMeshAgents, RepeatingAnOrderKeepsThePathWhileANewOneStartsASearch) {
   // The game repeats its travel orders on every pass of its routines.
   NavMeshAgent& agent = agentAt({-6, 0, 0});
