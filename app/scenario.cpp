@@ -250,6 +250,11 @@ class Interpreter {
     } else if (cmd == "press" || cmd == "release") {
       arity(t, 2);
       app_.input().setButton(t[1].text, cmd == "press");
+    } else if (cmd == "expect-pointer-capture") {
+      arity(t, 2);
+      const bool want = boolArg(t[1]);
+      const bool wanted = app_.input().pointerCaptureWanted();
+      check(wanted == want, "pointer capture " + boolText(want), boolText(wanted));
     } else if (cmd == "load-scene") {
       arity(t, 2);
       const auto n = asInt(t[1]);

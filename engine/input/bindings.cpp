@@ -272,6 +272,7 @@ Bindings Bindings::defaults() {
         key(SDL_SCANCODE_3), key(SDL_SCANCODE_4), key(SDL_SCANCODE_5), key(SDL_SCANCODE_6), key(SDL_SCANCODE_7),
         pad(SDL_CONTROLLER_BUTTON_Y)}},
       {"Pause", {key(SDL_SCANCODE_ESCAPE), pad(SDL_CONTROLLER_BUTTON_START)}},
+      {"AutoFire", {key(SDL_SCANCODE_T)}},
   };
   AxisBinding horizontal;
   horizontal.positive = {key(SDL_SCANCODE_D), key(SDL_SCANCODE_RIGHT)};
