@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/log.hpp"
 #include "engine/input/devices.hpp"
@@ -19,8 +20,7 @@ namespace render = engine::render;
 /// The menu's screen requests, carried out on the window.
 class DesktopScreen final : public game::menu::PlatformScreen {
  public:
-  DesktopScreen(render::Window& window, engine::input::InputDevices& devices, bool fullscreen)
-      : window_(window), devices_(devices), fullscreen_(fullscreen) {}
+  DesktopScreen(render::Window& window, bool fullscreen) : window_(window), fullscreen_(fullscreen) {}
 
   void requestResolution(int width, int height, bool fullScreen, int refreshRate) override {
     // A desktop window keeps the size the player gave it; full screen only when asked for on
@@ -31,19 +31,30 @@ class DesktopScreen final : public game::menu::PlatformScreen {
   }
   void setSleepTimeout(int seconds) override { window_.setScreenSaverEnabled(seconds != kNeverSleep); }
   void setCursorLock(game::menu::CursorLockMode mode) override {
-    const bool locked = mode != game::menu::CursorLockMode::None;
-    window_.setCursorLocked(locked);
-    devices_.setPointerLocked(locked);
+    // The pointer is captured while a mission is played and free otherwise (followCapture
+    // below, every frame): the menu only ever asks for it free, which it is there already.
+    engine::log::debug(std::string("screen: cursor ") + (mode == game::menu::CursorLockMode::None ? "free" : "lock") +
+                       " requested");
   }
   void quit() override { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
  private:
   render::Window& window_;
-  engine::input::InputDevices& devices_;
   bool fullscreen_;
   bool quitRequested_ = false;
 };
+
+/// Captures the pointer (hidden cursor, relative motion) while the game wants it for looking and
+/// nothing of the app's own needs it: the debug panel is pointed at, and while the on-screen
+/// controls are shown the mouse stands in for a finger. Lets it go otherwise.
+void followCapture(const engine::input::Input& input, engine::input::InputDevices& devices, render::RenderContext& view) {
+  const bool capture = input.pointerCaptureWanted() && !view.renderer().debugPanel() && !devices.touchControlsShown();
+  if (capture == devices.pointerLocked()) return;
+  view.window().setCursorLocked(capture);
+  devices.setPointerLocked(capture);
+  engine::log::debug(capture ? "pointer captured for looking" : "pointer let go");
+}
 
 }  // namespace
 
@@ -83,7 +94,9 @@ int runWithView(GameApp& game, render::RenderContext& view) {
     camera->screenPointToRay(point, view.window().size(), ray.origin, ray.direction);
     return ray;
   });
-  auto screen = std::make_shared<DesktopScreen>(view.window(), devices, options.fullscreen);
+  // In a window the mouse looks only while captured: a free pointer just points.
+  devices.setLookNeedsCapture(true);
+  auto screen = std::make_shared<DesktopScreen>(view.window(), options.fullscreen);
   engine.provide<game::menu::PlatformScreen>(screen);
   if (options.touch || engine::input::touchScreenPresent()) engine::input::createTouchControls(engine).scenes = {1};
 
@@ -111,6 +124,7 @@ int runWithView(GameApp& game, render::RenderContext& view) {
     engine.stepNanos(stepNs);
     elapsedNs += stepNs;
     ++frames;
+    if (!options.headless) followCapture(game.input(), devices, view);
     view.renderFrame(engine);
   }
 

@@ -350,6 +350,12 @@ void pressOrRelease(const Tokens& t, ScenarioContext& context) {
   context.app.input().setButton(t[1].text, t[0].text == "press");
 }
 
+void expectPointerCapture(const Tokens& t, ScenarioContext& context) {
+  const bool want = boolArg(t[1]);
+  const bool wanted = context.app.input().pointerCaptureWanted();
+  context.check(wanted == want, "pointer capture " + boolText(want), boolText(wanted));
+}
+
 constexpr size_t kAny = ScenarioCommand::kAnyCount;
 
 }  // namespace
@@ -379,6 +385,7 @@ const ScenarioCommands& builtInScenarioCommands() {
       {"input", 2, 2, "", input},
       {"press", 1, 1, "", pressOrRelease},
       {"release", 1, 1, "", pressOrRelease},
+      {"expect-pointer-capture", 1, 1, "", expectPointerCapture},
       {"load-scene", 1, 1, "", loadScene},
   };
   return commands;

@@ -11,6 +11,7 @@ namespace framework {
 TALON_DEFINE_COMPONENT(InputState) {
   b.executionOrder(kInputStateOrder);
   b.field("acceptInput", &InputState::acceptInput);
+  b.field("acceptLook", &InputState::acceptLook);
 }
 
 void InputState::clear() {
@@ -29,8 +30,8 @@ void InputState::update() {
   if (!in) return;
   moveX = std::clamp(in->axis("Horizontal"), -1.0f, 1.0f);
   moveY = std::clamp(in->axis("Vertical"), -1.0f, 1.0f);
-  lookX = in->axis("Mouse X");
-  lookY = in->axis("Mouse Y");
+  lookX = acceptLook ? in->axis("Mouse X") : 0.0f;
+  lookY = acceptLook ? in->axis("Mouse Y") : 0.0f;
   scroll = in->axis("Mouse Scroll Wheel");
   fireHeld = in->button("Fire");
   firePressed = in->buttonDown("Fire");

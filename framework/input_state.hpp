@@ -17,6 +17,9 @@ class InputState : public engine::Component {
  public:
   /// When false every flag and axis reads 0 (the player is dead or in a cut-scene).
   bool acceptInput = true;
+  /// When false "Mouse X" and "Mouse Y" read 0: nothing is being played (a panel or an ad is
+  /// up), so the pointer on its way to a button, or a stick, turns nothing.
+  bool acceptLook = true;
 
   /// "Horizontal" and "Vertical": strafe right and forward, each in [-1, 1].
   float moveX = 0.0f;

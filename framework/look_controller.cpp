@@ -79,6 +79,10 @@ void LookController::update() {
   verticalRecoil *= keep;
   horizontalRecoil *= keep;
 
+  composeRotations();
+}
+
+void LookController::composeRotations() {
   const float pitch = std::clamp(verticalAngle + verticalRecoil, verticalMin, verticalMax);
   yawRotation = engine::math::angleAxis(horizontalAngle + horizontalRecoil, engine::math::kUp);
   pitchRotation = engine::math::angleAxis(-pitch, engine::math::kRight);
@@ -86,8 +90,12 @@ void LookController::update() {
 
 void LookController::lateUpdate() {
   // After the frame's updates: the player's body turns to the look yaw in its own update, and
-  // the pivot usually rides on it, so its world rotation is set once the body has turned.
-  if (!thirdPerson && !idleOrbit) transform().setRotation(viewRotation());
+  // the pivot usually rides on it, so its world rotation is set once the body has turned. The
+  // rotations are composed again from the angles, which the camera rig may have written since
+  // (handing the view back from third person resets the rotations and sets the angles).
+  if (thirdPerson || idleOrbit) return;
+  composeRotations();
+  transform().setRotation(viewRotation());
 }
 
 }  // namespace framework

@@ -73,6 +73,10 @@ class LookController : public engine::Component {
 
   /// The world rotation the view faces: yaw then pitch with recoil, on the base rotation.
   engine::Quat viewRotation() const;
+
+ private:
+  /// yawRotation and pitchRotation from the angles and the recoil, pitch within its limits.
+  void composeRotations();
 };
 
 }  // namespace framework

@@ -273,6 +273,7 @@ Bindings Bindings::defaults() {
         pad(SDL_CONTROLLER_BUTTON_Y)}},
       {"Pause", {key(SDL_SCANCODE_ESCAPE), pad(SDL_CONTROLLER_BUTTON_START)}},
       {"Sound", {key(SDL_SCANCODE_M), pad(SDL_CONTROLLER_BUTTON_BACK)}},
+      {"AutoFire", {key(SDL_SCANCODE_T)}},
   };
   AxisBinding horizontal;
   horizontal.positive = {key(SDL_SCANCODE_D), key(SDL_SCANCODE_RIGHT)};

@@ -84,7 +84,9 @@ struct Bindings {
 
   /// What a PC player expects: WASD and the arrows to move, the mouse to look, left click to
   /// fire, right click to aim, R reload, Space jump, C or Ctrl crouch, Z prone, Shift sprint,
-  /// Q / E lean, F use, V camera, the wheel or 1–7 for the next weapon, Escape to pause, M sound off and on; the
+  /// Q / E lean, F use, V camera, the wheel or 1–7 for the next weapon, Escape to pause, M sound
+  /// off and on, T for the auto-fire aid (the HUD's AUTO button, which a captured pointer cannot
+  /// reach); the
   /// gamepad's left stick to move, right stick to look, triggers to fire and aim.
   static Bindings defaults();
 

@@ -298,9 +298,9 @@ void InputDevices::pointerMove(PointerId id, Vec2 screenPoint) {
   if (pointer.dragObject && delta != Vec2(0.0f)) {
     pointer.dragMotion += delta;
     pointer.dragMoved = true;
-    // A finger (or the mouse standing in for one) turns the mouse axes while it drags, as the
-    // mouse's own movement does.
-    if (id != kMousePointer || touchControlsShown()) addPointerMotion(delta);
+    // A finger (or the mouse standing in for one, or a free mouse that only points otherwise)
+    // turns the mouse axes while it drags, as a looking mouse's own movement does.
+    if (id != kMousePointer || touchControlsShown() || lookNeedsCapture_) addPointerMotion(delta);
   }
 }
 
@@ -355,7 +355,9 @@ void InputDevices::mouseButton(int button, bool down, Vec2 windowPoint) {
 
 void InputDevices::mouseMotion(Vec2 windowPoint, Vec2 relative) {
   const bool standsInForFinger = touchControlsShown() && !pointerLocked_;
-  if (!standsInForFinger) addPointerMotion({relative.x, -relative.y});
+  // A free pointer on its way to a button must not turn the view behind it.
+  const bool looks = pointerLocked_ || !lookNeedsCapture_;
+  if (!standsInForFinger && looks) addPointerMotion({relative.x, -relative.y});
   if (!pointerLocked_) pointerMove(kMousePointer, screenFromWindow(windowPoint));
 }
 

@@ -24,7 +24,9 @@
 // "Mouse:Left", so a click on a menu button or an on-screen button never fires the gun.
 // While on-screen controls are shown, the mouse stands in for a finger: its left button
 // drives the controls and its movement turns the view only through the look area or a drag.
-// While the pointer is locked (a captured cursor), mouse events skip the pointer routing.
+// While the pointer is locked (a captured cursor), mouse events skip the pointer routing. Where
+// looking needs a captured pointer (a desktop window), a free mouse's movement reaches the mouse
+// axes only while it drags a collider.
 
 #include <cstdint>
 #include <functional>
@@ -97,6 +99,11 @@ class InputDevices final : public EngineSystem {
   /// buttons hold their bindings wherever it is.
   void setPointerLocked(bool locked);
   bool pointerLocked() const { return pointerLocked_; }
+  /// Set by a window that captures the pointer for looking: then a free pointer (in the menu,
+  /// over a panel, an ad or the debug panel) only points, and the mouse's movement turns the
+  /// view only while the pointer is locked, or while it drags a collider. Off by default: any
+  /// mouse movement adds to the mouse axes.
+  void setLookNeedsCapture(bool needed) { lookNeedsCapture_ = needed; }
   /// True while on-screen controls are shown (the mouse then stands in for a finger).
   bool touchControlsShown() const;
 
@@ -182,6 +189,7 @@ class InputDevices final : public EngineSystem {
   PointerRay pointerRay_;
   Vec2 windowSize_{0.0f};
   bool pointerLocked_ = false;
+  bool lookNeedsCapture_ = false;
   bool leftHoldsBindings_ = false;  // the left button's press went to the game, not the UI
   Ref<TouchControls> touchControls_;
 };

@@ -28,6 +28,13 @@ class Input : public EngineSystem {
   /// Adds to a per-frame axis (mouse movement); cleared after each frame.
   void addAxisDelta(std::string_view name, float delta);
 
+  /// Whether the game wants the pointer captured for looking (hidden, reporting relative
+  /// motion): true while a mission is being played with its HUD up. The game sets it each
+  /// frame; the app captures the pointer while it holds, unless the app itself needs the pointer
+  /// (its debug panel, the on-screen touch controls). False until the game says otherwise.
+  void setPointerCaptureWanted(bool wanted) { pointerCaptureWanted_ = wanted; }
+  bool pointerCaptureWanted() const { return pointerCaptureWanted_; }
+
   void beginFrame() override;
   void afterLateUpdate() override;
 
@@ -46,6 +53,7 @@ class Input : public EngineSystem {
   };
   std::map<std::string, AxisState, std::less<>> axes_;
   std::map<std::string, ButtonState, std::less<>> buttons_;
+  bool pointerCaptureWanted_ = false;
 };
 
 }  // namespace engine::input

@@ -481,6 +481,9 @@ void CameraControl::leaveThirdPerson(float now) {
   look.verticalRecoil = 0.0f;
   look.horizontalRecoil = 0.0f;
   look.yawRotation = look.pitchRotation = look.baseRotation = kIdentity;
+  // The switch back's last frame may have left the camera orbiting on its own: in first person
+  // the look controller turns the view again, and the body follows its yaw.
+  look.idleOrbit = false;
   WeaponSwayComponent->setEnabled(true);
   WeaponSwayComponent->sideOffset = 0.0f;
   WeaponSwayComponent->raiseOffset = 0.0f;

@@ -314,6 +314,8 @@ def player():
         # camera in.
         {"type": "CameraControl", "fields": {
             "playerObj": "player", "offset": [-0.55, 1.0], "fpZoomHeadHeight": 0.7, "clipMask": 1}},
+        # The pointer is captured for looking while the mission is played with its HUD up.
+        {"type": "PointerCapture", "fields": {"input": "player"}},
     ], [inventory], id="main_camera", tag="MainCamera", layer=0)
     # The head collider stays on the body (the motor places it at the eye height and the lean),
     # wherever the camera rig takes the look pivot.

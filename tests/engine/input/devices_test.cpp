@@ -34,6 +34,7 @@ const PressCase kPresses[] = {
     {"3", keyEvent(SDL_SCANCODE_3, true), keyEvent(SDL_SCANCODE_3, false), "NextWeapon"},
     {"Escape", keyEvent(SDL_SCANCODE_ESCAPE, true), keyEvent(SDL_SCANCODE_ESCAPE, false), "Pause"},
     {"M", keyEvent(SDL_SCANCODE_M, true), keyEvent(SDL_SCANCODE_M, false), "Sound"},
+    {"T", keyEvent(SDL_SCANCODE_T, true), keyEvent(SDL_SCANCODE_T, false), "AutoFire"},
     {"left click on nothing", mouseButtonEvent(SDL_BUTTON_LEFT, true, 640, 400),
      mouseButtonEvent(SDL_BUTTON_LEFT, false, 640, 400), "Fire"},
     {"right click", mouseButtonEvent(SDL_BUTTON_RIGHT, true), mouseButtonEvent(SDL_BUTTON_RIGHT, false), "Aim"},
@@ -169,6 +170,28 @@ TEST(InputDevices, MouseMovementAndTheWheelCountForOneFrame) {
     for (const SDL_Event& e : c.events) rig.send(e);
     EXPECT_NEAR(rig.frame().axis(c.axis), c.value, 1e-4f);
     EXPECT_EQ(rig.frame().axis(c.axis), 0.0f);
+  }
+}
+
+TEST(InputDevices, WhereLookingNeedsACapturedPointerOnlyTheCapturedMouseTurnsTheView) {
+  struct Case {
+    const char* what;
+    bool lookNeedsCapture;
+    bool captured;
+    float mouseX;
+  };
+  const Case cases[] = {
+      {"a free mouse where no capture is needed", false, false, 1.0f},
+      {"a free mouse where looking needs a capture: it only points", true, false, 0.0f},
+      {"a captured mouse", true, true, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputRig rig;
+    rig.devices.setLookNeedsCapture(c.lookNeedsCapture);
+    rig.devices.setPointerLocked(c.captured);
+    rig.send(mouseMotionEvent(650, 400, 10, 0));
+    EXPECT_NEAR(rig.frame().axis("Mouse X"), c.mouseX, 1e-4f);
   }
 }
 

@@ -188,6 +188,23 @@ TEST_F(PointerRouting, ADragThatBeganOnAColliderReachesEveryComponentOfItsObject
   EXPECT_TRUE(disabled.drags.empty());
 }
 
+TEST_F(PointerRouting, WhereLookingNeedsACapturedPointerAFreeMouseStillTurnsWhatItDrags) {
+  useStraightRays();
+  DragProbe& model = box("Model", {640, 400});
+  rig_.devices.setLookNeedsCapture(true);
+  moveMouse({600, 400}, {640, 400});
+  EXPECT_EQ(rig_.frame().axis("Mouse X"), 0.0f) << "a hovering mouse only points";
+
+  press({640, 400});
+  rig_.frame();
+  moveMouse({640, 400}, {670, 400});
+  rig_.frame();
+  ASSERT_EQ(model.drags.size(), 1u);
+  EXPECT_NEAR(model.drags[0].mouseX, 3.0f, 1e-4f) << "the drag's frame reads its movement on Mouse X";
+  release({670, 400});
+  rig_.frame();
+}
+
 TEST_F(PointerRouting, ADragBeginsOnlyOnAColliderThatNoUiCovers) {
   useStraightRays();
   DragProbe& model = box("Model", {640, 400});

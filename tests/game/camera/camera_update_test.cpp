@@ -180,6 +180,28 @@ TEST(CameraSwitchBack, EndsBelowTheSwitchDistanceAndFirstPersonStartsFromTheThir
   EXPECT_NEAR(glm::length(w.cameraAt() - w.rig->camPos), 0.0f, 1e-4f);
 }
 
+TEST(CameraSwitchBack, HandsTheViewBackToTheLookInputAfterTheCameraOrbitedOnItsOwn) {
+  CameraWorld w;
+  w.settleInThirdPerson();
+  ASSERT_TRUE(w.look->idleOrbit) << "standing still, the camera orbits on its own";
+  w.toggle(1);
+  w.run(2.0f);
+  ASSERT_FALSE(w.rig->tpState);
+  EXPECT_FALSE(w.look->idleOrbit);
+
+  // Five units of "Mouse X" for a frame: ten degrees right, for the body and the view alike.
+  const float before = w.look->horizontalAngle;
+  w.input->setAxis("Mouse X", 5.0f);
+  w.frames(1);
+  w.input->setAxis("Mouse X", 0.0f);
+  w.run(1.0f);
+  EXPECT_NEAR(w.look->horizontalAngle, before + 10.0f, 1e-3f);
+  const engine::Vec3 expected = engine::math::rotate(engine::math::euler(0.0f, before + 10.0f, 0.0f),
+                                                     engine::math::kForward);
+  EXPECT_GT(glm::dot(w.pivot->transform().forward(), expected), 0.9999f);
+  EXPECT_GT(glm::dot(w.player->transform().forward(), expected), 0.9999f);
+}
+
 TEST(ThirdPersonEntry, StartsNearerWhenSprintingAndEasesOutTowardTheDefaultDistance) {
   struct Case {
     bool sprint;
