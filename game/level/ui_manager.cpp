@@ -14,7 +14,7 @@
 #include "game/level/game_manager.hpp"
 #include "game/progress/scenes.hpp"
 #include "game/progress/stored_keys.hpp"
-#include "game/menu/platform_screen.hpp"
+#include "services/platform_screen.hpp"
 
 namespace game::level {
 
@@ -108,9 +108,9 @@ void UIManager::play(const char* state) {
 void UIManager::start() {
   progress::Mainpanel = false;
   // The same screen as the menu's; headless runs and tests have no screen to ask.
-  if (auto* screen = engine().service<menu::PlatformScreen>()) {
+  if (auto* screen = engine().service<services::PlatformScreen>()) {
     screen->requestResolution(1280, 800, true, 0);
-    screen->setSleepTimeout(menu::PlatformScreen::kNeverSleep);
+    screen->setSleepTimeout(services::PlatformScreen::kNeverSleep);
   } else {
     log::debug("no screen service: the HUD keeps the screen as it is");
   }

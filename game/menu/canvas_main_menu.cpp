@@ -11,15 +11,17 @@
 #include "engine/input/input.hpp"
 #include "engine/ui/image.hpp"
 #include "game/ads/ads_manager.hpp"
-#include "game/menu/platform_screen.hpp"
 #include "game/menu/weapon_shop.hpp"
 #include "game/progress/levels.hpp"
 #include "game/progress/scenes.hpp"
 #include "game/progress/stored_keys.hpp"
+#include "services/platform_screen.hpp"
 
 namespace game::menu {
 
 namespace keys = progress::keys;
+using services::CursorLockMode;
+using services::PlatformScreen;
 
 TALON_DEFINE_COMPONENT(CanvasMainMenu) {
   b.field("MainMenu", &CanvasMainMenu::MainMenu);
