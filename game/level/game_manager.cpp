@@ -281,7 +281,7 @@ void GameManager::showAutoFire(bool on) {
   framework::ShooterPlayer* player = shooterPlayer_.get();
   auto* aid = player ? player->gameObject().getComponent<camera::ColorCrosshairByTarget>() : nullptr;
   if (aid) {
-    aid->setEnabled(on);
+    aid->Switch(on);
   } else if (!autoFireAidReported_) {
     autoFireAidReported_ = true;
     log::warning(player ? "GameManager: the player \"" + player->gameObject().name() +
