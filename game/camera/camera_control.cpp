@@ -327,7 +327,8 @@ void CameraControl::update() {
     }
 
     // A camera animation that has played through (or loops) pushes the view no more.
-    if (AnimStateComponent && AnimStateComponent->normalizedTime(0) > kAnimationDoneTime) CameraAnglesAnim = engine::Vec3(0.0f);
+    if (AnimStateComponent && AnimStateComponent->normalizedTime(0) > kAnimationDoneTime)
+      CameraAnglesAnim = engine::Vec3(0.0f);
 
     targetPos = thirdPersonActive ? player.position() : player.position() + player.right() * motor.leanOffset;
 
@@ -404,7 +405,8 @@ void CameraControl::firstPersonFrame(float now, float step) {
   } else {
     rollAmt = sights.strafeRollWalk;
     if (viewUnderwater) lookRollAmt = kLookRoll * sights.underwaterLookRoll;
-    else if (timeScale < 1.0f) lookRollAmt = (1.0f - timeScale) * kSlowMotionWalkLookRoll * sights.slowMotionLookRoll;
+    else if (timeScale < 1.0f)
+      lookRollAmt = (1.0f - timeScale) * kSlowMotionWalkLookRoll * sights.slowMotionLookRoll;
     else lookRollAmt = kLookRoll * sights.lookRoll;
   }
 

@@ -39,7 +39,8 @@ class GameManager : public framework::LevelRules {
 
   /// The player's rig, moved to the level's start point.
   engine::Ref<engine::GameObject> PlayerPosition;
-  /// The level being played, 1 to progress::kLevelCount; read from "Level" when the component is created.
+  /// The level being played, 1 to progress::kLevelCount; read from "Level" when the component
+  /// is created.
   int LevelNumber = 0;
   // Per-level tables, element N − 1 for level N.
   /// Content root of each level; only the current one is active.
@@ -68,8 +69,8 @@ class GameManager : public framework::LevelRules {
   engine::Ref<engine::ui::Text> MessageLine;
 
   /// Creation step: registers `instance` and reads "Level". A stored value outside 1 to
-  /// progress::kLevelCount (a path into the game scene that stored no level) plays level 1, with a
-  /// warning line.
+  /// progress::kLevelCount (a path into the game scene that stored no level) plays level 1,
+  /// with a warning line.
   void awake() override;
   /// The level set-up, in start order kLevelSetUpOrder: activates the level's root alone, places
   /// the player, writes the look angle, shows the counters, starts the music, finds the
