@@ -9,7 +9,7 @@
 #include "engine/input/devices.hpp"
 #include "engine/input/touch_controls.hpp"
 #include "engine/render/components.hpp"
-#include "game/menu/platform_screen.hpp"
+#include "services/platform_screen.hpp"
 
 namespace app {
 
@@ -18,7 +18,7 @@ namespace {
 namespace render = engine::render;
 
 /// The menu's screen requests, carried out on the window.
-class DesktopScreen final : public game::menu::PlatformScreen {
+class DesktopScreen final : public services::PlatformScreen {
  public:
   DesktopScreen(render::Window& window, bool fullscreen) : window_(window), fullscreen_(fullscreen) {}
 
@@ -30,10 +30,10 @@ class DesktopScreen final : public game::menu::PlatformScreen {
     if (fullscreen_) window_.setFullscreen(true);
   }
   void setSleepTimeout(int seconds) override { window_.setScreenSaverEnabled(seconds != kNeverSleep); }
-  void setCursorLock(game::menu::CursorLockMode mode) override {
+  void setCursorLock(services::CursorLockMode mode) override {
     // The pointer is captured while a mission is played and free otherwise (followCapture
     // below, every frame): the menu only ever asks for it free, which it is there already.
-    engine::log::debug(std::string("screen: cursor ") + (mode == game::menu::CursorLockMode::None ? "free" : "lock") +
+    engine::log::debug(std::string("screen: cursor ") + (mode == services::CursorLockMode::None ? "free" : "lock") +
                        " requested");
   }
   void quit() override { quitRequested_ = true; }
@@ -97,7 +97,7 @@ int runWithView(GameApp& game, render::RenderContext& view) {
   // In a window the mouse looks only while captured: a free pointer just points.
   devices.setLookNeedsCapture(true);
   auto screen = std::make_shared<DesktopScreen>(view.window(), options.fullscreen);
-  engine.provide<game::menu::PlatformScreen>(screen);
+  engine.provide<services::PlatformScreen>(screen);
   if (options.touch || engine::input::touchScreenPresent()) engine::input::createTouchControls(engine).scenes = {1};
 
   // Headless screenshots step the fixed clock; a window follows the real one, with long frames

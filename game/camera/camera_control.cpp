@@ -152,6 +152,91 @@ namespace {
 constexpr engine::Quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
 constexpr engine::Vec3 kWorldUp{0.0f, 1.0f, 0.0f};
 
+// The camera toggle.
+/// Seconds of game time the toggle must be held, not aiming, before the camera orbits.
+constexpr float kOrbitHoldSeconds = 0.2f;
+/// A release within this many frame steps of an undealt press is a tap.
+constexpr float kTapWindowFrames = 30.0f;
+
+// The follow point.
+/// Seconds after a world recentring (times the time scale) during which the follow point sits
+/// on the player.
+constexpr float kRecentringSnapSeconds = 0.1f;
+/// Seconds after a scripted move during which the follow point does not lag and the landing
+/// dip leaves the weapon alone.
+constexpr float kScriptedMoveSeconds = 0.75f;
+/// Follow smoothing time (seconds) while the player rides on something other than his own
+/// parent.
+constexpr float kRidingSmoothTime = 0.01f;
+
+/// A camera animation past this normalised time has played through and pushes no more.
+constexpr float kAnimationDoneTime = 0.99f;
+
+// The first-person frame.
+/// Seconds after a level load during which the view rolls back to level at kLoadReturnSpeed
+/// (per second) instead of the sights' own rate.
+constexpr float kLoadSettleSeconds = 1.0f;
+constexpr float kLoadReturnSpeed = 32.0f;
+/// Look roll per unit of side offset (degrees), before the sights' own factor: normally and
+/// under water, and per unit of slowing down (1 − time scale) when walking and when sprinting.
+constexpr float kLookRoll = -100.0f;
+constexpr float kSlowMotionWalkLookRoll = -500.0f;
+constexpr float kSlowMotionSprintLookRoll = -1000.0f;
+/// Roll (degrees) per unit of lean.
+constexpr float kLeanRoll = 3.0f;
+/// Scale of a frame's view-angle pushes per second of frame step (clamped to 1).
+constexpr float kPushScalePerSecond = 75.0f;
+
+// The landing dip.
+/// The player counts as on the ground while he has fallen less than this (units).
+constexpr float kGroundedFallDistance = 1.25f;
+/// The longest frame step (seconds) one frame of the dip moves by.
+constexpr float kLongestDipStep = 0.1f;
+/// The share of the dip spent going down; the rest comes back up.
+constexpr float kDipDownShare = 0.5f;
+/// The dip's share that reaches the weapon: aiming and from the hip.
+constexpr float kAimingGunDip = 0.1f;
+constexpr float kHipGunDip = 0.3f;
+
+// The stance height in third person, as fractions of the framing height.
+constexpr float kCrouchedMovingStance = 0.5f;
+constexpr float kProneStance = -0.7f;
+constexpr float kSwimmingAimStance = -0.3f;
+/// Rate (per second) at which the stance height eases toward its goal.
+constexpr float kStanceEaseRate = 4.0f;
+
+// Entering third person.
+/// The distance third person eases out to, as a fraction of maxZoom.
+constexpr float kEntryZoomFraction = 0.65f;
+/// How far nearer than tpModeSwitchZoomDist the camera starts (units): walking, sprinting.
+constexpr float kEntryStartInWalking = 0.2f;
+constexpr float kEntryStartInSprinting = 0.35f;
+
+// The third-person frame.
+/// Rate (per second of smoothed step) at which the distance eases toward zoomDistance.
+constexpr float kDistanceEaseRate = 9.0f;
+/// Height of the clearance cast's origin above the eye point, as a multiple of the framing
+/// height.
+constexpr float kClearanceOriginHeight = 1.25f;
+/// Share of the way to the look angles the orientation turns in one frame at the reference
+/// rate of kReferenceFrameRate frames per second.
+constexpr float kOrientationCatchUpPerFrame = 0.35f;
+constexpr float kReferenceFrameRate = 60.0f;
+/// Rate (per second of smoothed step) at which the framing eases toward its goal.
+constexpr float kFramingEaseRate = 6.0f;
+/// Smoothing times (seconds) of the clearance adjustment: easing out after scenery cleared,
+/// and closing in during the switch back.
+constexpr float kClearanceEaseOutTime = 0.15f;
+constexpr float kSwitchBackCloseTime = 0.075f;
+/// How far (units) beyond the clearance the camera may stand while it eases back out.
+constexpr float kClearanceLeeway = 0.5f;
+/// The switch back ends once the distance is within this much (units) of tpModeSwitchZoomDist.
+constexpr float kSwitchBackEndMargin = 0.2f;
+/// Change of the orbit distance per scroll step (units; scrolling up brings the camera in).
+constexpr float kScrollZoomStep = -5.0f;
+/// Seconds of game time after the trigger is let go before the camera may orbit on its own.
+constexpr float kOrbitAfterShotSeconds = 0.1f;
+
 /// What the rig needs of the weapon held. A frame without one (between weapons, or an empty
 /// inventory) reads as a gun that is ready, aims from the hip and was never fired.
 struct HeldWeapon {
@@ -213,9 +298,9 @@ void CameraControl::update() {
         }
       }
       if (input.cameraToggleHeld) {
-        if (tpPressTime + 0.2f < now && !aiming) rotating = true;
+        if (tpPressTime + kOrbitHoldSeconds < now && !aiming) rotating = true;
       } else {
-        if (now < tpPressTime + 30.0f * step && !tpPressState) {
+        if (now < tpPressTime + kTapWindowFrames * step && !tpPressState) {
           if (!thirdPersonActive)
             thirdPersonActive = true;
           else if (allowFirstPerson && !tpSwitching)
@@ -242,7 +327,8 @@ void CameraControl::update() {
     }
 
     // A camera animation that has played through (or loops) pushes the view no more.
-    if (AnimStateComponent && AnimStateComponent->normalizedTime(0) > 0.99f) CameraAnglesAnim = engine::Vec3(0.0f);
+    if (AnimStateComponent && AnimStateComponent->normalizedTime(0) > kAnimationDoneTime)
+      CameraAnglesAnim = engine::Vec3(0.0f);
 
     targetPos = thirdPersonActive ? player.position() : player.position() + player.right() * motor.leanOffset;
 
@@ -250,9 +336,9 @@ void CameraControl::update() {
     // recentred or he was moved by a script, and follows loosely while he rides on something.
     float smoothTime = lerpSpeedAmt;
     const framework::OriginShifter* shifter = OriginShifterComponent.get();
-    if (shifter && now < shifter->lastRecentringTime + 0.1f * timeScale) {
+    if (shifter && now < shifter->lastRecentringTime + kRecentringSnapSeconds * timeScale) {
       tempLerpPos = player.position();
-    } else if (now < movingTime + 0.75f) {
+    } else if (now < movingTime + kScriptedMoveSeconds) {
       smoothTime = 0.0f;
       lerpSpeedAmt = 0.0f;
     } else {
@@ -261,7 +347,7 @@ void CameraControl::update() {
       const bool normalParent = ShooterPlayerComponent->removeFromParent
                                     ? parent == nullptr
                                     : parent == (mainObject ? &mainObject->transform() : nullptr);
-      lerpSpeedAmt = engine::math::moveTowards(lerpSpeedAmt, normalParent ? camSmoothSpeed : 0.01f, step);
+      lerpSpeedAmt = engine::math::moveTowards(lerpSpeedAmt, normalParent ? camSmoothSpeed : kRidingSmoothTime, step);
       smoothTime = lerpSpeedAmt;
     }
     tempLerpPos = engine::math::smoothDamp(tempLerpPos, targetPos, dampVel, smoothTime, smoothed);
@@ -270,11 +356,11 @@ void CameraControl::update() {
                                        smoothed);
 
     float stanceFactor = 0.0f;
-    if (motor.crouched && motor.moving) stanceFactor = 0.5f;
-    else if (motor.prone) stanceFactor = -0.7f;
-    else if (motor.swimming && aiming) stanceFactor = -0.3f;
+    if (motor.crouched && motor.moving) stanceFactor = kCrouchedMovingStance;
+    else if (motor.prone) stanceFactor = kProneStance;
+    else if (motor.swimming && aiming) stanceFactor = kSwimmingAimStance;
     stancePos = offsetAmt.y * stanceFactor;
-    stancePosAmt = engine::math::lerp(stancePosAmt, stancePos, step * 4.0f);
+    stancePosAmt = engine::math::lerp(stancePosAmt, stancePos, step * kStanceEaseRate);
 
     if (thirdPersonActive) {
       camPos = tempLerpPos + player.up() * stancePosAmt;
@@ -307,37 +393,40 @@ void CameraControl::firstPersonFrame(float now, float step) {
   MouseLookComponent->thirdPerson = false;
 
   // Level-load settles quickly; afterwards the view rolls back at the sights' own rate.
-  if (time().timeSinceLevelLoad() < 1.0f)
-    returnSpeedAmt = 32.0f;
+  if (time().timeSinceLevelLoad() < kLoadSettleSeconds)
+    returnSpeedAmt = kLoadReturnSpeed;
   else
     returnSpeedAmt = viewUnderwater ? sights.underwaterRollReturnSpeed : sights.rollReturnSpeed;
 
   const float timeScale = time().timeScale();
   if (motor.sprinting) {
     rollAmt = sights.strafeRollSprint;
-    lookRollAmt = (1.0f - timeScale) * -1000.0f * sights.slowMotionLookRoll;
+    lookRollAmt = (1.0f - timeScale) * kSlowMotionSprintLookRoll * sights.slowMotionLookRoll;
   } else {
     rollAmt = sights.strafeRollWalk;
-    if (viewUnderwater) lookRollAmt = -100.0f * sights.underwaterLookRoll;
-    else if (timeScale < 1.0f) lookRollAmt = (1.0f - timeScale) * -500.0f * sights.slowMotionLookRoll;
-    else lookRollAmt = -100.0f * sights.lookRoll;
+    if (viewUnderwater) lookRollAmt = kLookRoll * sights.underwaterLookRoll;
+    else if (timeScale < 1.0f)
+      lookRollAmt = (1.0f - timeScale) * kSlowMotionWalkLookRoll * sights.slowMotionLookRoll;
+    else lookRollAmt = kLookRoll * sights.lookRoll;
   }
 
   // A leaky accumulator: the rotation decays toward level, then takes this frame's pushes, so a
   // steady lean or strafe settles at a steady roll.
   camera.setLocalRotation(engine::math::slerp(camera.localRotation(), kIdentity, step * returnSpeedAmt));
-  deltaAmt = std::clamp(75.0f * step, 0.0f, 1.0f);
-  const engine::Vec3 e = camera.localEulerAngles();
-  const engine::Vec3 a = viewAnim.cameraAngleAnim;
-  const engine::Vec3 b = sights.cameraAngleBob;
-  const engine::Vec3 c = CameraAnglesAnim;
-  const float d = deltaAmt;
-  const float roll = (3.0f * motor.leanAmount + motor.sidewaysInput * rollAmt + sights.sideOffset * lookRollAmt) *
-                     step * returnSpeedAmt;
-  const float x = e.x - a.y * b.y * d + d * c.x;
-  const float y = e.y - a.x * b.x * d + d * c.y;
-  const float z = e.z - a.z * b.z * d + d * c.z - roll;
-  tempCamAngles = engine::math::euler(x, y, z);
+  deltaAmt = std::clamp(kPushScalePerSecond * step, 0.0f, 1.0f);
+  const engine::Vec3 decayed = camera.localEulerAngles();
+  const engine::Vec3 animAngles = viewAnim.cameraAngleAnim;
+  const engine::Vec3 bobAmounts = sights.cameraAngleBob;
+  const engine::Vec3 animPush = CameraAnglesAnim;
+  const float pushScale = deltaAmt;
+  const float roll =
+      (kLeanRoll * motor.leanAmount + motor.sidewaysInput * rollAmt + sights.sideOffset * lookRollAmt) * step *
+      returnSpeedAmt;
+  // Pitch takes the second components of the animation and its bob amounts, yaw the first.
+  const float pitch = decayed.x - animAngles.y * bobAmounts.y * pushScale + pushScale * animPush.x;
+  const float yaw = decayed.y - animAngles.x * bobAmounts.x * pushScale + pushScale * animPush.y;
+  const float rollAngle = decayed.z - animAngles.z * bobAmounts.z * pushScale + pushScale * animPush.z - roll;
+  tempCamAngles = engine::math::euler(pitch, yaw, rollAngle);
   camera.setLocalRotation(tempCamAngles);
 }
 
@@ -348,9 +437,10 @@ void CameraControl::enterThirdPerson(float now) {
   look.horizontalAngle = pivot.eulerAngles().y;
   camRotation = pivot.rotation();
   currentDistance = 0.0f;
-  zoomDistance = maxZoom * 0.65f;
+  zoomDistance = maxZoom * kEntryZoomFraction;
   // Start just behind the eye and ease out: nearer when sprinting, as the view is moving on.
-  smoothedDistance = tpModeSwitchZoomDist - (FPSWalkerComponent->sprinting ? 0.35f : 0.2f);
+  smoothedDistance =
+      tpModeSwitchZoomDist - (FPSWalkerComponent->sprinting ? kEntryStartInSprinting : kEntryStartInWalking);
   WeaponSwayComponent->setEnabled(false);
   tpState = true;
 }
@@ -364,12 +454,12 @@ void CameraControl::thirdPersonFrame(float now, float step, float smoothed, floa
   horizontal = look.horizontalAngle;
   vertical = ClampAngle(look.verticalAngle + look.verticalRecoil, verticalMin, verticalMax);
   horizontal = ClampAngle(horizontal, -360.0f, 360.0f);
-  smoothedDistance = engine::math::lerp(smoothedDistance, zoomDistance, smoothed * 9.0f);
-  targetPos2 = camPos + player.up() * (offsetAmt.y * 1.25f);
+  smoothedDistance = engine::math::lerp(smoothedDistance, zoomDistance, smoothed * kDistanceEaseRate);
+  targetPos2 = camPos + player.up() * (offsetAmt.y * kClearanceOriginHeight);
   // Dividing by the time scale keeps the catch-up rate the same in slow motion (never called
   // with a time scale of 0).
   camRotation = engine::math::slerp(camRotation, engine::math::euler(-vertical, horizontal, 0.0f),
-                                    smoothed * 0.35f * 60.0f / timeScale);
+                                    smoothed * kOrientationCatchUpPerFrame * kReferenceFrameRate / timeScale);
   if (smoothedDistance != 0.0f)
     direction = engine::math::rotate(camRotation, engine::Vec3(-offsetAmt.x / smoothedDistance, 0.0f, -1.0f));
   if (tpSwitching)
@@ -384,11 +474,11 @@ void CameraControl::thirdPersonFrame(float now, float step, float smoothed, floa
 }
 
 void CameraControl::switchBackStep(float now, float step, float smoothed) {
-  offsetAmt.x = engine::math::lerp(offsetAmt.x, 0.0f, smoothed * 6.0f);
-  offsetAmt.y = engine::math::lerp(offsetAmt.y, fpZoomHeadHeight, smoothed * 6.0f);
+  offsetAmt.x = engine::math::lerp(offsetAmt.x, 0.0f, smoothed * kFramingEaseRate);
+  offsetAmt.y = engine::math::lerp(offsetAmt.y, fpZoomHeadHeight, smoothed * kFramingEaseRate);
   zoomDistance = tpModeSwitchZoomDist;
-  currentDistance = engine::math::smoothDamp(currentDistance, 0.0f, distanceVelocity, 0.075f, step);
-  if (smoothedDistance < tpModeSwitchZoomDist + 0.2f) {
+  currentDistance = engine::math::smoothDamp(currentDistance, 0.0f, distanceVelocity, kSwitchBackCloseTime, step);
+  if (smoothedDistance < tpModeSwitchZoomDist + kSwitchBackEndMargin) {
     smoothedDistance = targetDistance = currentDistance = zoomDistance = 0.0f;
     if (PlayerAvatarComponent) PlayerAvatarComponent->thirdToFirstTime = now;
     thirdPersonActive = false;
@@ -399,10 +489,11 @@ void CameraControl::switchBackStep(float now, float step, float smoothed) {
 void CameraControl::clearanceAndZoomStep(float now, float step, float smoothed) {
   targetDistance = AdjustLineOfSight(targetPos2, direction);
   // Scenery coming between pulls the camera in at once; a clearing way lets it ease back out.
-  currentDistance = std::min(targetDistance + 0.5f, engine::math::smoothDamp(currentDistance, targetDistance,
-                                                                             distanceVelocity, 0.15f, step));
-  offsetAmt.x = engine::math::lerp(offsetAmt.x, offset.x, smoothed * 6.0f);
-  offsetAmt.y = engine::math::lerp(offsetAmt.y, offset.y, smoothed * 6.0f);
+  const float easedOut =
+      engine::math::smoothDamp(currentDistance, targetDistance, distanceVelocity, kClearanceEaseOutTime, step);
+  currentDistance = std::min(targetDistance + kClearanceLeeway, easedOut);
+  offsetAmt.x = engine::math::lerp(offsetAmt.x, offset.x, smoothed * kFramingEaseRate);
+  offsetAmt.y = engine::math::lerp(offsetAmt.y, offset.y, smoothed * kFramingEaseRate);
   if (ShooterPlayerComponent->aiming) {
     if (!zoomState) {
       zoomState = true;
@@ -416,7 +507,7 @@ void CameraControl::clearanceAndZoomStep(float now, float step, float smoothed) 
       zoomState = false;
       zoomDistance = previousZoomDist;
     }
-    if (rotating) zoomDistance = std::clamp(zoomDistance + InputComponent->scroll * -5.0f, minZoom, maxZoom);
+    if (rotating) zoomDistance = std::clamp(zoomDistance + InputComponent->scroll * kScrollZoomStep, minZoom, maxZoom);
   }
 }
 
@@ -428,7 +519,7 @@ void CameraControl::placeThirdPerson(float now) {
   const bool moveInput = input.moveX != 0.0f || input.moveY != 0.0f;
   const HeldWeapon gun = heldWeapon(CurrentFirearmComponent.get());
   const bool freeOrbit = rotating || (!moveInput && !input.fireHeld && !input.grenadeHeld && !input.meleePressed &&
-                                      gun.releaseTime + 0.1f <= now && !constantLooking &&
+                                      gun.releaseTime + kOrbitAfterShotSeconds <= now && !constantLooking &&
                                       !ShooterPlayerComponent->aiming);
   const engine::Vec3 place = camPos + direction * (currentDistance + smoothedDistance) +
                              playerObj->transform().up() * offsetAmt.y;
@@ -492,7 +583,7 @@ void CameraControl::leaveThirdPerson(float now) {
 
 void CameraControl::landingDip(float now, float step) {
   const framework::PlayerMotor& motor = *FPSWalkerComponent;
-  const bool grounded = motor.fallingDistance < 1.25f && !motor.jumping;
+  const bool grounded = motor.fallingDistance < kGroundedFallDistance && !motor.jumping;
   if (grounded && !landState) {
     landStartTime = now;
     landState = true;
@@ -501,13 +592,13 @@ void CameraControl::landingDip(float now, float step) {
   }
   // The weapon dips for the first half of the dip and comes back up in the second.
   if (now < landStartTime + landTime) {
-    const float d = std::min(0.1f, step);
-    landValue += now > landStartTime + landTime * 0.5f ? landAmt * d : -landAmt * d;
+    const float dipStep = std::min(kLongestDipStep, step);
+    landValue += now > landStartTime + landTime * kDipDownShare ? landAmt * dipStep : -landAmt * dipStep;
   } else {
     landValue = 0.0f;
   }
-  gunDown = landValue * (ShooterPlayerComponent->aiming ? 0.1f : 0.3f);
-  SightsComponent->landingDrop = now > movingTime + 0.75f ? gunDown : 0.0f;
+  gunDown = landValue * (ShooterPlayerComponent->aiming ? kAimingGunDip : kHipGunDip);
+  SightsComponent->landingDrop = now > movingTime + kScriptedMoveSeconds ? gunDown : 0.0f;
 }
 
 float CameraControl::AdjustLineOfSight(engine::Vec3 target, engine::Vec3 direction) {

@@ -4,10 +4,17 @@
 // ShooterPlayer, PlayerMotor, SightsController, InputState and, where the level recentres the
 // world, an OriginShifter; the ShooterPlayer's weapon rig carries the WeaponInventory and the
 // WeaponSway. The rig gives a first-person view at the player's eye point and a third-person
-// view behind and above the player. NPC agents and mission scripts find the player through the
-// main camera's CameraControl (playerObj, weaponObj); the framework reads the view mode and the
-// zoom, and writes the scripted-move time and the underwater flag; the rig takes the optional
-// avatar itself (the framework does not know the game's camera).
+// view behind and above the player.
+//
+// The framework does not know the game's camera, so the rig hands over what the player's pieces
+// need itself: it tells the LookController whether it is in third person and orbiting (and
+// gives it the third-person angles back on the way out), writes the ShooterPlayer's view
+// distance, the SightsController's landing drop and offsets and the avatar's switch-back time,
+// switches the WeaponSway, and takes the motor's eye object over at set-up. It reads the avatar
+// (PlayerAvatar::instance) and its constantLooking. No other component reads or writes the
+// rig's fields (playerObj and weaponObj are where one would find the player through the main
+// camera); the scripted-move time and the underwater flag are set only by a scene or a
+// scenario.
 //
 // Placements are kept as references to the objects that own them: a scene object's placement
 // lives and dies with it, and a Ref reads empty once the object is gone.
@@ -63,12 +70,12 @@ class CameraControl : public engine::Component {
   bool rigComplete() const { return rigComplete_; }
 
   /// The camera object's placement (this object) and the player object's, as gathered at
-  /// set-up; empty before it or once the object is gone.
+  /// set-up; empty before it or once the object is gone. Nothing reads these fields.
   engine::Ref<engine::GameObject> myTransform;
   engine::Ref<engine::GameObject> playerObjTransform;
 
   // --- Scene settings and state, in the rig's declared order ---------------------------------
-  /// Not read by the rig; kept so scenes that set it still load.
+  /// Nothing reads this field.
   engine::Ref<engine::GameObject> gun;
   /// The player object (required).
   engine::Ref<engine::GameObject> playerObj;
@@ -83,7 +90,7 @@ class CameraControl : public engine::Component {
   engine::Ref<framework::InputState> InputComponent;
   engine::Ref<framework::WeaponSway> WeaponSwayComponent;
   engine::Ref<framework::ViewAnimHolder> ViewAnimComponent;
-  /// Never assigned; kept for the rig's layout.
+  /// Nothing assigns or reads this field.
   engine::Ref<engine::Component> AnimationComponent;
   /// The camera object's animation state machine; empty when it has none.
   engine::Ref<engine::anim::Animator> AnimStateComponent;
@@ -91,15 +98,17 @@ class CameraControl : public engine::Component {
   /// The inventory's current weapon, refreshed every frame.
   engine::Ref<framework::Firearm> CurrentFirearmComponent;
   /// The player's third-person body (PlayerAvatar::instance, which registers itself before the
-  /// rig's set-up) and its object; both stay empty in a level without one.
+  /// rig's set-up) and its object; both stay empty in a level without one. Nothing reads the
+  /// object field.
   engine::Ref<engine::GameObject> PlayerAvatarObj;
   engine::Ref<framework::PlayerAvatar> PlayerAvatarComponent;
   /// While true the idle free orbit is not entered; copied from the avatar every frame when
   /// there is one.
   bool constantLooking = false;
-  /// This frame's view-angle push from the camera animation (pitch, yaw, roll), degrees.
+  /// This frame's view-angle push (pitch, yaw, roll), degrees; back to zero once the camera's
+  /// animation has played through. Only a scene or a scenario sets it.
   engine::Vec3 CameraAnglesAnim{0.0f, 0.0f, 0.0f};
-  /// Not read by the rig.
+  /// Nothing reads this field.
   engine::Vec3 bobAngles{0.0f, 0.0f, 0.0f};
   /// The camera's last composed local rotation in first person.
   engine::Quat tempCamAngles{1.0f, 0.0f, 0.0f, 0.0f};  // identity (w first)
@@ -115,7 +124,7 @@ class CameraControl : public engine::Component {
   float landAmt = 1.0f;
   float landValue = 0.0f;
   float gunDown = 0.0f;
-  /// Not read by the rig.
+  /// Nothing reads these fields.
   float dampOriginX = 0.0f;
   float dampOriginY = 0.0f;
   /// The camera-toggle input is honoured.
@@ -131,8 +140,11 @@ class CameraControl : public engine::Component {
   /// Current follow smoothing time (seconds).
   float lerpSpeedAmt = 0.0f;
   /// The main camera's object (its placement), taken at set-up; empty without a main camera.
+  /// Nothing reads this field.
   engine::Ref<engine::GameObject> mainCameraTransform;
-  /// Time of the last scripted move of the player (game seconds); written by the framework.
+  /// Time of the last scripted move of the player (game seconds): for 0.75 s after it the follow
+  /// point does not lag and the landing dip leaves the weapon alone. Only a scene or a scenario
+  /// sets it.
   float movingTime = 0.0f;
   /// This frame's follow target.
   engine::Vec3 targetPos{1.0f, 1.0f, 1.0f};
@@ -145,7 +157,7 @@ class CameraControl : public engine::Component {
   /// This frame's strafe-roll and look-roll factors.
   float rollAmt = 0.0f;
   float lookRollAmt = 0.0f;
-  /// Not read by the rig.
+  /// Nothing reads these fields.
   float horizontalRotateSpeed = 5.0f;
   float verticalRotateSpeed = 5.0f;
   /// Third-person framing: x sideways shift, y height above the eye point (units).
@@ -189,7 +201,7 @@ class CameraControl : public engine::Component {
   float targetDistance = 0.0f;
   /// Smoothed clearance adjustment added to smoothedDistance; reset to 0 at set-up.
   float currentDistance = 0.0f;
-  /// Last clearance hit; not read by the rig.
+  /// The last clearance hit, kept by AdjustLineOfSight. Nothing reads this field.
   engine::physics::RaycastHit hit;
   /// From the eye point toward the third-person camera, not normalised.
   engine::Vec3 direction{0.0f, 0.0f, 0.0f};
@@ -211,7 +223,8 @@ class CameraControl : public engine::Component {
   /// Stance height offset for third person, and its smoothed value.
   float stancePos = 0.0f;
   float stancePosAmt = 0.0f;
-  /// Set by the framework's water volume while the view is below the water surface.
+  /// The view is below a water surface: the first-person roll takes the sights' under-water
+  /// rates. Only a scene or a scenario sets it.
   bool viewUnderwater = false;
   /// Physics layers (one bit each) that block the third-person camera; 0 lets nothing block.
   int clipMask = 0;

@@ -25,6 +25,7 @@ TALON_DEFINE_COMPONENT(ColorCrosshairByTarget) {
   b.field("factionColor", &ColorCrosshairByTarget::factionColor);
   b.field("unarmedCrosshairRange", &ColorCrosshairByTarget::unarmedCrosshairRange, {.above = 0});
   b.field("unarmedCrosshairMask", &ColorCrosshairByTarget::unarmedCrosshairMask);
+  b.op("Switch", &ColorCrosshairByTarget::Switch);
 }
 
 namespace {
@@ -42,6 +43,11 @@ void ColorCrosshairByTarget::awake() {
     log::warning("ColorCrosshairByTarget on \"" + gameObject().name() +
                  "\": no ShooterPlayer on this object; the auto-fire aid will not run");
   mainCamTransform_ = mainCameraObject(engine());
+}
+
+void ColorCrosshairByTarget::Switch(bool on) {
+  if (enabled() != on) log::debug(std::string("auto-fire aid ") + (on ? "on" : "off"));
+  setEnabled(on);
 }
 
 void ColorCrosshairByTarget::lateUpdate() {

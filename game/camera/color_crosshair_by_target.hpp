@@ -2,9 +2,9 @@
 // ColorCrosshairByTarget: the auto-fire aid, on the player object beside the ShooterPlayer. Every
 // frame while it is enabled it looks along the main camera's view for a breakable prop, colours
 // the ShooterPlayer's crosshair by the prop's faction and, on a prop whose faction is above 0,
-// pulls the trigger of the weapon held. The player switches it with the HUD's auto-fire button
-// (GameManager's UseAutoFire, stored under "auto"); disabled, it neither colours nor fires, and
-// the crosshair keeps the colour it last had.
+// pulls the trigger of the weapon held. The player's auto-fire option (the HUD's button, stored
+// under "auto") reaches it through Switch; off, it neither colours nor fires, and the crosshair
+// keeps the colour it last had.
 
 #include <vector>
 
@@ -39,6 +39,9 @@ class ColorCrosshairByTarget : public engine::Component {
   /// yet when the player wakes, so a camera not found here is looked for once more at the
   /// first targeting step.
   void awake() override;
+  /// The player's auto-fire option: on, the targeting step runs every frame; off, it stops
+  /// until switched on again. The aid's live state is its enabled flag.
+  void Switch(bool on);
   /// The targeting step, once a frame while enabled: one ray along the camera's view from the
   /// depth of the player's upper body, up to the held weapon's range through its hit layers
   /// (unarmedCrosshairRange and unarmedCrosshairMask without a weapon or with an empty hand);

@@ -10,16 +10,18 @@
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
 #include "engine/input/input.hpp"
-#include "game/level/stored_keys.hpp"
 #include "framework/firearm.hpp"
 #include "framework/look_controller.hpp"
 #include "framework/start_order.hpp"
 #include "game/camera/color_crosshair_by_target.hpp"
 #include "game/level/ui_manager.hpp"
+#include "game/progress/levels.hpp"
+#include "game/progress/stored_keys.hpp"
 
 namespace game::level {
 
 namespace log = engine::log;
+namespace keys = progress::keys;
 
 engine::Ref<GameManager> GameManager::instance;
 
@@ -80,20 +82,18 @@ T* GameManager::levelEntry(std::vector<T>& table, const char* name) const {
 void GameManager::awake() {
   instance = this;
   const int stored = engine().settings().getInt(keys::kLevel, 0);
-  if (stored >= 1 && stored <= kLevelCount) {
-    LevelNumber = stored;
-  } else {
-    // Only the menu's level buttons store a level; any other way in plays the first mission.
-    log::warning("stored \"Level\" " + std::to_string(stored) + " is outside 1 to " + std::to_string(kLevelCount) +
-                 "; playing level 1");
-    LevelNumber = 1;
-  }
+  // Only the menu's level buttons store a level; any other way in plays the first mission.
+  LevelNumber = progress::playableLevel(stored, progress::kFirstMission);
+  if (LevelNumber != stored)
+    log::warning("stored \"Level\" " + std::to_string(stored) + " is outside " +
+                 std::to_string(progress::kFirstMission) + " to " + std::to_string(progress::kLevelCount) +
+                 "; playing level " + std::to_string(LevelNumber));
 }
 
 void GameManager::start() {
   for (const auto& root : Levels)
     if (engine::GameObject* o = root.get()) o->setActive(false);
-  isSurvivalMode = LevelNumber == kSurvivalLevel;
+  isSurvivalMode = LevelNumber == progress::kSurvivalLevel;
   if (auto* root = levelEntry(Levels, "Levels"); root && root->get()) (*root)->setActive(true);
 
   if (auto* startPoint = levelEntry(LevelPosition, "LevelPosition"); startPoint && startPoint->get()) {
@@ -281,7 +281,7 @@ void GameManager::showAutoFire(bool on) {
   framework::ShooterPlayer* player = shooterPlayer_.get();
   auto* aid = player ? player->gameObject().getComponent<camera::ColorCrosshairByTarget>() : nullptr;
   if (aid) {
-    aid->setEnabled(on);
+    aid->Switch(on);
   } else if (!autoFireAidReported_) {
     autoFireAidReported_ = true;
     log::warning(player ? "GameManager: the player \"" + player->gameObject().name() +

@@ -17,12 +17,10 @@
 #include "engine/ui/text.hpp"
 #include "framework/level_rules.hpp"
 #include "framework/shooter_player.hpp"
+#include "game/progress/levels.hpp"
 
 namespace game::level {
 
-/// Levels of the game scene: missions 1 to 50 and the survival arena.
-inline constexpr int kLevelCount = 51;
-inline constexpr int kSurvivalLevel = 51;
 /// Survival kills between two ammunition refills, and the rounds a refill (or a rewarded
 /// continue) leaves in the gun.
 inline constexpr int kKillsPerRefill = 50;
@@ -41,7 +39,8 @@ class GameManager : public framework::LevelRules {
 
   /// The player's rig, moved to the level's start point.
   engine::Ref<engine::GameObject> PlayerPosition;
-  /// The level being played, 1 to kLevelCount; read from "Level" when the component is created.
+  /// The level being played, 1 to progress::kLevelCount; read from "Level" when the component
+  /// is created.
   int LevelNumber = 0;
   // Per-level tables, element N − 1 for level N.
   /// Content root of each level; only the current one is active.
@@ -70,8 +69,8 @@ class GameManager : public framework::LevelRules {
   engine::Ref<engine::ui::Text> MessageLine;
 
   /// Creation step: registers `instance` and reads "Level". A stored value outside 1 to
-  /// kLevelCount (a path into the game scene that stored no level) plays level 1, with a
-  /// warning line.
+  /// progress::kLevelCount (a path into the game scene that stored no level) plays level 1,
+  /// with a warning line.
   void awake() override;
   /// The level set-up, in start order kLevelSetUpOrder: activates the level's root alone, places
   /// the player, writes the look angle, shows the counters, starts the music, finds the

@@ -2,6 +2,7 @@
 
 #include "game/level/game_manager.hpp"
 #include "game/level/game_play_canvas.hpp"
+#include "game/level/pointer_capture.hpp"
 #include "game/level/rewarded_video_button.hpp"
 #include "game/level/ui_manager.hpp"
 
@@ -12,6 +13,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<UIManager>();
   registry.add<GamePlayCanvas>();
   registry.add<RewardedVideoButton>();
+  registry.add<PointerCapture>();
 }
 
 }  // namespace game::level

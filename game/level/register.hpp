@@ -3,6 +3,6 @@
 
 namespace game::level {
 /// Registers the level flow's component types (GameManager, UIManager, GamePlayCanvas,
-/// RewardedVideoButton).
+/// RewardedVideoButton, PointerCapture).
 void registerComponents(engine::ComponentRegistry& registry);
 }  // namespace game::level

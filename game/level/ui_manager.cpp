@@ -10,16 +10,16 @@
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
 #include "engine/input/input.hpp"
-#include "game/level/stored_keys.hpp"
 #include "game/ads/ads_manager.hpp"
 #include "game/level/game_manager.hpp"
-#include "game/menu/canvas_main_menu.hpp"
-#include "game/menu/platform_screen.hpp"
+#include "game/progress/scenes.hpp"
+#include "game/progress/stored_keys.hpp"
+#include "services/platform_screen.hpp"
 
 namespace game::level {
 
 namespace log = engine::log;
-using menu::CanvasMainMenu;
+namespace keys = progress::keys;
 
 engine::Ref<UIManager> UIManager::instance;
 
@@ -106,11 +106,11 @@ void UIManager::play(const char* state) {
 }
 
 void UIManager::start() {
-  CanvasMainMenu::Mainpanel = false;
+  progress::Mainpanel = false;
   // The same screen as the menu's; headless runs and tests have no screen to ask.
-  if (auto* screen = engine().service<menu::PlatformScreen>()) {
+  if (auto* screen = engine().service<services::PlatformScreen>()) {
     screen->requestResolution(1280, 800, true, 0);
-    screen->setSleepTimeout(menu::PlatformScreen::kNeverSleep);
+    screen->setSleepTimeout(services::PlatformScreen::kNeverSleep);
   } else {
     log::debug("no screen service: the HUD keeps the screen as it is");
   }
@@ -261,7 +261,7 @@ void UIManager::Game_Paused() {
   resumed_ = false;
   Hide_HUD();
   setActive(Pause_Panel, true);
-  CanvasMainMenu::Mainpanel = false;
+  progress::Mainpanel = false;
   if (auto* ads = ads::AdsManager::Instance(engine())) ads->ShowOvaroAds();
 }
 
@@ -278,7 +278,7 @@ void UIManager::Game_Complete() {
   invoke("Game_Complete_AfterTime", kWinPanelDelay);
   report(services::LevelEvent::Complete);
   unlockIfFrontier();
-  CanvasMainMenu::Mainpanel = true;
+  progress::Mainpanel = true;
   if (auto* ads = ads::AdsManager::Instance(engine())) ads->ShowOvaroAds();
 }
 
@@ -304,7 +304,7 @@ void UIManager::Game_Complete_AfterTime() {
 
 void UIManager::Skip_Level() {
   unlockIfFrontier();
-  CanvasMainMenu::Mainpanel = true;
+  progress::Mainpanel = true;
 }
 
 void UIManager::Game_Loss() { Game_LossWithReason(kLostMissionFailed); }
@@ -341,18 +341,18 @@ void UIManager::PanelButtons(std::string Name) {
   }
   if (Name == "Home") {
     leaveLevel();
-    engine().loadScene(0);
+    engine().loadScene(progress::kMenuScene);
     report(services::LevelEvent::Quit);
   }
   if (Name == "Restart") {
     leaveLevel();
-    engine().loadSceneAsync(1);
+    engine().loadSceneAsync(progress::kGameScene);
   }
   if (Name == "Next") {
     leaveLevel();
     engine().settings().setInt(keys::kLevel, levelNumber() + 1);
-    CanvasMainMenu::Mainpanel = true;
-    engine().loadSceneAsync(0);
+    progress::Mainpanel = true;
+    engine().loadSceneAsync(progress::kMenuScene);
   }
   if (Name == "Skip") skip = true;
   if (Name == "Health") skip = false;
@@ -373,7 +373,7 @@ void UIManager::PlayerSkipRewards() {
   report(services::LevelEvent::Skip);
   Skip_Level();
   leaveLevel();
-  engine().loadScene(0);
+  engine().loadScene(progress::kMenuScene);
 }
 
 }  // namespace game::level

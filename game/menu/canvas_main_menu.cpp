@@ -11,11 +11,17 @@
 #include "engine/input/input.hpp"
 #include "engine/ui/image.hpp"
 #include "game/ads/ads_manager.hpp"
-#include "game/level/stored_keys.hpp"
-#include "game/menu/platform_screen.hpp"
 #include "game/menu/weapon_shop.hpp"
+#include "game/progress/levels.hpp"
+#include "game/progress/scenes.hpp"
+#include "game/progress/stored_keys.hpp"
+#include "services/platform_screen.hpp"
 
 namespace game::menu {
+
+namespace keys = progress::keys;
+using services::CursorLockMode;
+using services::PlatformScreen;
 
 TALON_DEFINE_COMPONENT(CanvasMainMenu) {
   b.field("MainMenu", &CanvasMainMenu::MainMenu);
@@ -154,10 +160,10 @@ void CanvasMainMenu::update() {
 
 void CanvasMainMenu::LevelsButtons(int x) {
   engine().settings().setInt(keys::kLevel, x);
-  if (x <= kLastMission) {
+  if (x <= progress::kLastMission) {
     openWeaponPanel(WeaponSelection, "WeaponSelection");
     setShown(LevelSelection, false, "LevelSelection");
-  } else if (x == kSurvivalLevel) {
+  } else if (x == progress::kSurvivalLevel) {
     openWeaponPanel(WeaponSelectionSurvival, "WeaponSelectionSurvival");
   }
 }
@@ -255,7 +261,7 @@ engine::Routine CanvasMainMenu::Loading() {
   setShown(WeaponSelection, false, "WeaponSelection");
   setShown(WeaponSelectionSurvival, false, "WeaponSelectionSurvival");
   setShown(LoadingPanel, true, "LoadingPanel");
-  async = engine().loadSceneAsync(kGameScene);
+  async = engine().loadSceneAsync(progress::kGameScene);
   async->setAllowSceneActivation(false);
   while (true) {
     if (async->isDone()) co_return;

@@ -27,6 +27,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
+#include "game/progress/scenes.hpp"
 
 namespace game::menu {
 
@@ -38,12 +39,6 @@ class CanvasMainMenu : public engine::Component {
   static constexpr float kSpinDegreesPerFrame = 0.5f;
   /// Seconds of game time between the GO press and the start of the scene load.
   static constexpr float kLoadDelaySeconds = 0.5f;
-  /// The game scene's build index.
-  static constexpr int kGameScene = 1;
-  /// The last mission's level number; level buttons pass 1 to kLastMission.
-  static constexpr int kLastMission = 50;
-  /// The level number of the survival mode.
-  static constexpr int kSurvivalLevel = 51;
 
   // Panels and controls, bound in the scene.
   engine::Ref<engine::GameObject> MainMenu;
@@ -60,9 +55,9 @@ class CanvasMainMenu : public engine::Component {
   std::vector<engine::Ref<engine::ui::Button>> LevelButtons;
   engine::Ref<engine::ui::Text> HighScoreText;
 
-  /// Set by the level HUD; when true the next menu scene opens on level selection. Lives for
-  /// the process, false at start; the menu only reads it.
-  static inline bool Mainpanel = false;
+  /// The cross-scene flag progress::Mainpanel under the menu's own name: set by the level HUD;
+  /// when true the next menu scene opens on level selection. The menu only reads it.
+  static inline bool& Mainpanel = progress::Mainpanel;
 
   /// Screen set-up: asks for 1280 × 800 full screen at the preferred refresh rate and keeps the
   /// screen from sleeping (through the PlatformScreen service, when the app has one).

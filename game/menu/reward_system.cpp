@@ -3,6 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
+#include "game/progress/scenes.hpp"
 
 namespace game::menu {
 
@@ -10,7 +11,7 @@ TALON_DEFINE_COMPONENT(RewardSystem) { b.op("ResetGame", &RewardSystem::ResetGam
 
 void RewardSystem::ResetGame() {
   engine().settings().deleteAll();
-  engine().loadScene(0);
+  engine().loadScene(progress::kMenuScene);
 }
 
 }  // namespace game::menu

@@ -9,8 +9,8 @@ class RewardSystem : public engine::Component {
   TALON_COMPONENT(RewardSystem, engine::Component)
  public:
   /// Erases every stored key (progress, balance, chosen level and weapon, bought weapons), then
-  /// loads the menu scene afresh at the end of the frame. CanvasMainMenu::Mainpanel is not
-  /// stored and keeps its value.
+  /// loads the menu scene afresh at the end of the frame. The cross-scene Mainpanel flag is
+  /// not stored and keeps its value.
   void ResetGame();
 };
 

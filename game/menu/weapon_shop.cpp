@@ -4,9 +4,11 @@
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
-#include "game/level/stored_keys.hpp"
+#include "game/progress/stored_keys.hpp"
 
 namespace game::menu {
+
+namespace keys = progress::keys;
 
 TALON_DEFINE_COMPONENT(WeaponShop) {
   b.field("GO_Btn", &WeaponShop::GO_Btn);

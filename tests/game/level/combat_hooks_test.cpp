@@ -82,7 +82,7 @@ TEST(CombatHooks, FourHitsOnABreakablePropCountFourTimes) {
 
 TEST(CombatHooks, InSurvivalPropHitsCountKillsAndTheSemiAutomaticPistolKeepsFiring) {
   LevelSetUp setUp;
-  setUp.storedLevel = kSurvivalLevel;
+  setUp.storedLevel = progress::kSurvivalLevel;
   LevelWorld w(setUp);
   w.gun->semiAutomatic = true;
   engine::GameObject& bottle = w.objectNamed("Bottle");

@@ -58,7 +58,7 @@ TEST(CountEnemies, EveryMissionKillAddsOneToTheLifetimeKillCount) {
 
 TEST(CountEnemiesForSurvival, CountsKillsAndRefillsTheGunToExactly100OnEvery50thKill) {
   LevelSetUp setUp;
-  setUp.storedLevel = kSurvivalLevel;
+  setUp.storedLevel = progress::kSurvivalLevel;
   LevelWorld w(setUp);
   w.step();
   for (int kill = 1; kill <= 150; ++kill) {
@@ -136,7 +136,7 @@ TEST(BulletsCounter, AnEmptyGunLosesTheMissionWhileAnyEnemyIsLeft) {
 
 TEST(BulletsCounter, DoesNothingInSurvival) {
   LevelSetUp setUp;
-  setUp.storedLevel = kSurvivalLevel;
+  setUp.storedLevel = progress::kSurvivalLevel;
   setUp.rounds = 100;
   setUp.enemies = 4;  // even with an enemy count in the survival entry
   LevelWorld w(setUp);

@@ -14,7 +14,6 @@
 namespace game::level {
 namespace {
 
-using menu::CanvasMainMenu;
 using testing::framesIn;
 using testing::LevelSetUp;
 using testing::LevelWorld;
@@ -48,7 +47,7 @@ TEST(GameComplete, UnlocksTheNextLevelAndPaysTheBonusOnlyForTheFrontierLevel) {
     EXPECT_EQ(w.storedInt("Unlock"), c.unlockAfter);
     EXPECT_EQ(w.storedInt("HighScore"), 500 + c.bonus);
     EXPECT_EQ(w.manager->currentScore(), c.bonus);
-    EXPECT_TRUE(CanvasMainMenu::Mainpanel);
+    EXPECT_TRUE(progress::Mainpanel);
 
     // A second call repeats the win, and no longer unlocks.
     w.hud->Game_Complete();
@@ -83,7 +82,7 @@ TEST(SkipLevel, UnlocksLikeAWinAndSetsTheMenuToLevelSelectionWithoutAPanel) {
   w.hud->Skip_Level();
   EXPECT_EQ(w.storedInt("Unlock"), 4);
   EXPECT_EQ(w.storedInt("HighScore"), 250);
-  EXPECT_TRUE(CanvasMainMenu::Mainpanel);
+  EXPECT_TRUE(progress::Mainpanel);
   w.run(3.0f);
   EXPECT_FALSE(w.completePanel->activeSelf());
   EXPECT_EQ(w.engine.activeScene()->buildIndex(), 1);
@@ -122,11 +121,11 @@ TEST(PlayerRewards, AContinueWithinASecondOfTheLossKeepsTheGameRunningWithItsHud
 TEST(GamePaused, ShowsThePausePanelHidesTheHudAndClearsTheLevelSelectionFlag) {
   LevelWorld w;
   w.step();
-  CanvasMainMenu::Mainpanel = true;
+  progress::Mainpanel = true;
   w.hud->Game_Paused();
   EXPECT_TRUE(w.pausePanel->activeSelf());
   EXPECT_FALSE(w.hudItem->activeSelf());
-  EXPECT_FALSE(CanvasMainMenu::Mainpanel);
+  EXPECT_FALSE(progress::Mainpanel);
   EXPECT_TRUE(w.animator->isInState("Pause_Animation"));
 }
 
@@ -272,7 +271,7 @@ TEST(PanelButtons, RestartKeepsTheLevelAndNextStoresTheFollowingOne) {
     w.step();
     w.hud->PanelButtons(c.button);
     EXPECT_EQ(w.storedInt("Level"), c.storedAfter);
-    EXPECT_EQ(CanvasMainMenu::Mainpanel, c.levelSelection);
+    EXPECT_EQ(progress::Mainpanel, c.levelSelection);
   }
 }
 
@@ -319,12 +318,12 @@ TEST(UIManagerStart, HidesThePanelsAndClearsTheLevelSelectionFlag) {
   w.pausePanel->setActive(true);
   w.completePanel->setActive(true);
   w.failPanel->setActive(true);
-  CanvasMainMenu::Mainpanel = true;
+  progress::Mainpanel = true;
   w.step();
   EXPECT_FALSE(w.pausePanel->activeSelf());
   EXPECT_FALSE(w.completePanel->activeSelf());
   EXPECT_FALSE(w.failPanel->activeSelf());
-  EXPECT_FALSE(CanvasMainMenu::Mainpanel);
+  EXPECT_FALSE(progress::Mainpanel);
   EXPECT_EQ(UIManager::instance.get(), w.hud);
 }
 

@@ -39,9 +39,9 @@ TEST(LevelSetUp, PlaysTheStoredLevelAndFallsBackToLevelOneOutsideOneTo51) {
     w.step();
     EXPECT_EQ(w.manager->LevelNumber, c.played);
     EXPECT_EQ(log.contains("is outside 1 to 51; playing level 1"), c.warns);
-    for (int n = 1; n <= kLevelCount; ++n)
+    for (int n = 1; n <= progress::kLevelCount; ++n)
       EXPECT_EQ(w.roots[static_cast<size_t>(n - 1)]->activeSelf(), n == c.played) << "level root " << n;
-    EXPECT_EQ(GameManager::isSurvivalMode, c.played == kSurvivalLevel);
+    EXPECT_EQ(GameManager::isSurvivalMode, c.played == progress::kSurvivalLevel);
   }
 }
 
@@ -66,7 +66,7 @@ struct CounterCase {
 };
 
 TEST(LevelSetUp, ShowsTheEnemiesLeftInMissionsAndNoKillsInSurvival) {
-  const CounterCase cases[] = {{1, "7"}, {50, "7"}, {kSurvivalLevel, "0"}};
+  const CounterCase cases[] = {{1, "7"}, {50, "7"}, {progress::kSurvivalLevel, "0"}};
   for (const CounterCase& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     LevelSetUp setUp;
@@ -85,7 +85,7 @@ struct GunCase {
 };
 
 TEST(LevelSetUp, TheGunTakesTheLevelsRoundsAndFiresFullyAutomaticOnlyInSurvival) {
-  const GunCase cases[] = {{3, true}, {kSurvivalLevel, false}};
+  const GunCase cases[] = {{3, true}, {progress::kSurvivalLevel, false}};
   for (const GunCase& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     LevelSetUp setUp;
@@ -107,7 +107,7 @@ TEST(LevelSetUp, StartsTheLookControllerThenTheLevelThenTheFirearmsWhateverTheir
   // before the look controller registered, the angle would be lost; had the Firearm run before
   // the level set-up, it would not know it is in survival.
   LevelSetUp setUp;
-  setUp.storedLevel = kSurvivalLevel;
+  setUp.storedLevel = progress::kSurvivalLevel;
   setUp.lookAngle = 270.0f;
   LevelWorld w(setUp);
   GameManager::isSurvivalMode = false;  // as a mission played before leaves it

@@ -22,7 +22,8 @@
 #include "game/ads/ads_manager.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/ui_manager.hpp"
-#include "game/menu/canvas_main_menu.hpp"
+#include "game/progress/levels.hpp"
+#include "game/progress/scenes.hpp"
 #include "services/simulated_services.hpp"
 
 namespace game::level::testing {
@@ -80,7 +81,7 @@ struct LevelSetUp {
 
 struct LevelWorld {
   explicit LevelWorld(const LevelSetUp& setUp = {}) {
-    menu::CanvasMainMenu::Mainpanel = false;
+    progress::Mainpanel = false;
     UIManager::skip = false;
     engine.setSceneSource(std::make_unique<StandInScenes>(setUp.loadSlices));
     if (setUp.services) startServices(setUp.online);
@@ -114,7 +115,7 @@ struct LevelWorld {
     player = &objectNamed("Player");
     player->setTag("Player");
     player->addComponent<framework::ShooterPlayer>();
-    for (int n = 1; n <= kLevelCount; ++n) {
+    for (int n = 1; n <= progress::kLevelCount; ++n) {
       engine::GameObject& root = objectNamed("Level" + std::to_string(n));
       root.transform().setPosition({static_cast<float>(n) * 100.0f, 0.0f, 0.0f});
       engine::GameObject& start = child(root, "StartPoint");
@@ -125,15 +126,15 @@ struct LevelWorld {
     managerObject = &objectNamed("GameManager");
     manager = &managerObject->addComponent<GameManager>();
     manager->PlayerPosition = player;
-    for (int n = 1; n <= kLevelCount; ++n) {
+    for (int n = 1; n <= progress::kLevelCount; ++n) {
       manager->Levels.emplace_back(roots[static_cast<size_t>(n - 1)]);
       manager->LevelPosition.emplace_back(starts[static_cast<size_t>(n - 1)]);
     }
-    manager->LevelRotation.assign(kLevelCount, 0.0f);
-    manager->TimerPerLevel.assign(kLevelCount, 120);
-    manager->BulletsPerLevel.assign(kLevelCount, 40);
-    manager->EnemiesCounter.assign(kLevelCount, 5);
-    if (setUp.storedLevel >= 1 && setUp.storedLevel <= kLevelCount) {
+    manager->LevelRotation.assign(progress::kLevelCount, 0.0f);
+    manager->TimerPerLevel.assign(progress::kLevelCount, 120);
+    manager->BulletsPerLevel.assign(progress::kLevelCount, 40);
+    manager->EnemiesCounter.assign(progress::kLevelCount, 5);
+    if (setUp.storedLevel >= 1 && setUp.storedLevel <= progress::kLevelCount) {
       const auto i = static_cast<size_t>(setUp.storedLevel - 1);
       manager->LevelRotation[i] = setUp.lookAngle;
       manager->TimerPerLevel[i] = setUp.timeLimit;

@@ -17,9 +17,12 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "game/menu/canvas_main_menu.hpp"
-#include "game/menu/platform_screen.hpp"
+#include "services/platform_screen.hpp"
 
 namespace game::menu::testing {
+
+using services::CursorLockMode;
+using services::PlatformScreen;
 
 inline constexpr float kFrame = 1.0f / 60;
 

@@ -1,4 +1,4 @@
-#include "game/camera/pointer_capture.hpp"
+#include "game/level/pointer_capture.hpp"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "game/level/ui_manager.hpp"
 #include "services/ad_screen.hpp"
 
-namespace game::camera {
+namespace game::level {
 
 TALON_DEFINE_COMPONENT(PointerCapture) {
   b.executionOrder(kPointerCaptureOrder);
@@ -34,7 +34,7 @@ void PointerCapture::start() {
 
 bool PointerCapture::missionPlayed() const {
   if (time().timeScale() <= 0.0f) return false;
-  const level::UIManager* hud = level::UIManager::instance.get();
+  const UIManager* hud = UIManager::instance.get();
   if (!hud || !hud->gameObject().activeInHierarchy()) return false;
   // The HUD hides its items for every panel; the loss shows its panel a second before that.
   const bool hudUp = hud->HUD_item.empty() || std::any_of(hud->HUD_item.begin(), hud->HUD_item.end(), shown);
@@ -49,7 +49,7 @@ void PointerCapture::update() {
   if (keys) keys->setPointerCaptureWanted(playing);
   if (framework::InputState* state = input.get()) state->acceptLook = playing;
   if (playing && keys && keys->buttonDown("AutoFire")) {
-    if (level::GameManager* manager = level::GameManager::instance.get()) manager->UseAutoFire();
+    if (GameManager* manager = GameManager::instance.get()) manager->UseAutoFire();
   }
 }
 
@@ -59,4 +59,4 @@ void PointerCapture::onDisable() {
   if (framework::InputState* state = input.get()) state->acceptLook = true;
 }
 
-}  // namespace game::camera
+}  // namespace game::level

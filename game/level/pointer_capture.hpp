@@ -7,12 +7,13 @@
 // so that the player can point at buttons, and the look input is ignored meanwhile: pointing at
 // an ad's Close as a mission starts leaves the view level. The app decides whether it can
 // capture (not while its own debug panel or the on-screen controls need the pointer); the
-// game only says that it wants to.
+// game only says that it wants to. It sits on the main camera's object, but it belongs to the
+// level: what it decides by is the HUD's state.
 
 #include "engine/core/component.hpp"
 #include "framework/input_state.hpp"
 
-namespace game::camera {
+namespace game::level {
 
 /// Before the player's InputState reads the frame's input (framework::kInputStateOrder).
 inline constexpr int kPointerCaptureOrder = -450;
@@ -37,4 +38,4 @@ class PointerCapture : public engine::Component {
   bool missionPlayed() const;
 };
 
-}  // namespace game::camera
+}  // namespace game::level

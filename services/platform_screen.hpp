@@ -1,10 +1,11 @@
 #pragma once
-// What the menu asks of the device's screen and of the app around the game: the screen mode,
-// the sleep time-out, the cursor lock and quitting. The app provides one as an engine service
+// What the game asks of the device's screen and of the app around it: the screen mode, the
+// sleep time-out, the cursor lock and quitting. The app provides one as an engine service
 // (engine.provide(std::make_shared<SomeScreen>())) once it has a window; headless runs and
-// tests without one skip these requests (the menu logs them at debug level, quitting at info).
+// tests without one skip these requests (the menu and the HUD log them at debug level, quitting
+// at info).
 
-namespace game::menu {
+namespace services {
 
 /// How the pointer is held by the window.
 enum class CursorLockMode { None, Locked, Confined };
@@ -25,4 +26,4 @@ class PlatformScreen {
   virtual void quit() = 0;
 };
 
-}  // namespace game::menu
+}  // namespace services

@@ -3,7 +3,7 @@
 // scene. The menu writes "Level" and "Weapon"; the game scene reads them and writes the others
 // as the player progresses.
 
-namespace game::keys {
+namespace game::progress::keys {
 
 /// int: the level to play, 1 to 50 for missions, 51 for survival.
 inline constexpr const char* kLevel = "Level";
@@ -25,4 +25,4 @@ inline constexpr const char* kAuto = "auto";
 /// The value a purchase stores under an ownership key.
 inline constexpr const char* kBought = "Bought";
 
-}  // namespace game::keys
+}  // namespace game::progress::keys

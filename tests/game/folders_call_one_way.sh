@@ -1,0 +1,23 @@
+#!/bin/sh
+# The game's folders call one way: progress ← menu, progress ← level → camera, and ads stands
+# alone. Each rule names a folder and the game folders it must not include; a broken rule prints
+# the offending lines and fails.
+# Usage: folders_call_one_way.sh SOURCE_ROOT
+root=${1:-.}
+status=0
+rule() {
+  folder=$1
+  shift
+  for other in "$@"; do
+    if grep -rn "#include \"game/$other/" "$root/game/$folder"; then
+      echo "game/$folder must not include game/$other" >&2
+      status=1
+    fi
+  done
+}
+rule progress level menu camera ads
+rule camera level menu ads
+rule level menu
+rule menu level camera
+rule ads level menu camera
+exit $status
