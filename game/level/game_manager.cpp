@@ -10,11 +10,11 @@
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
 #include "engine/input/input.hpp"
-#include "game/level/stored_keys.hpp"
-#include "framework/firearm.hpp"
-#include "framework/look_controller.hpp"
+#include "framework/player/look_controller.hpp"
 #include "framework/start_order.hpp"
+#include "framework/weapons/firearm.hpp"
 #include "game/camera/color_crosshair_by_target.hpp"
+#include "game/level/stored_keys.hpp"
 #include "game/level/ui_manager.hpp"
 
 namespace game::level {

@@ -16,7 +16,7 @@
 #include "engine/core/routine.hpp"
 #include "engine/ui/text.hpp"
 #include "framework/level_rules.hpp"
-#include "framework/shooter_player.hpp"
+#include "framework/player/shooter_player.hpp"
 
 namespace game::level {
 

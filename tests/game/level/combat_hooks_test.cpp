@@ -6,10 +6,10 @@
 
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "framework/breakable_prop.hpp"
-#include "framework/character_health.hpp"
-#include "framework/explosive_prop.hpp"
-#include "framework/hit_zone.hpp"
+#include "framework/combat/breakable_prop.hpp"
+#include "framework/combat/character_health.hpp"
+#include "framework/combat/explosive_prop.hpp"
+#include "framework/combat/hit_zone.hpp"
 #include "level_world.hpp"
 
 namespace game::level {
