@@ -44,10 +44,7 @@ void CharacterHealth::ApplyDamage(float amount) {
 
 void CharacterHealth::ragdollDeath(const Damage& damage) {
   // The level hears of the kill before the body goes limp.
-  if (LevelRules* rules = levelRules(engine())) {
-    rules->reportKill();
-    if (gameObject().name() == "General") invoke("GameCompleteAfterTime", kGeneralDownDelay);
-  }
+  if (LevelRules* rules = levelRules(engine())) rules->reportKill(*this);
   ragdollActive_ = true;
   engine::Vec3 push = transform().position() - damage.attackerPosition;
   push.y = 0.0f;

@@ -3,8 +3,8 @@
 // only while the hit points are above 0. The call that brings them to 0 or below fires onDeath,
 // then picks the death: a character with more than one ragdoll body goes limp through its
 // ragdoll (the bodies leave their animation and fall under physics), and that death is the one
-// reported to the level as a kill, whoever dealt it; with one body or none the character just
-// stops (its colliders off) and nothing is reported.
+// reported to the level as a kill, with the character as its victim, whoever dealt it; with one
+// body or none the character just stops (its colliders off) and nothing is reported.
 
 #include <vector>
 
@@ -31,7 +31,7 @@ class CharacterHealth : public engine::Component {
   void takeDamage(const Damage& damage);
   /// Scene operation: `amount` hit points of damage with no attacker, not from a blast.
   void ApplyDamage(float amount);
-  /// Wins the level (scheduled 1.5 s after the death of the character named "General").
+  /// Wins the level (the level schedules it after the death of a character it waited for).
   void GameCompleteAfterTime();
 
   bool dead() const { return hitPoints <= 0.0f; }
@@ -44,8 +44,5 @@ class CharacterHealth : public engine::Component {
   void plainDeath();
   bool ragdollActive_ = false;
 };
-
-/// Seconds from the General's death to the win.
-inline constexpr float kGeneralDownDelay = 1.5f;
 
 }  // namespace framework

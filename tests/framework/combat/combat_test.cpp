@@ -57,14 +57,15 @@ TEST(CharacterDeath, AnExplosionKillCountsLikeAPlayerKill) {
   EXPECT_EQ(w.rules->count("head"), 0) << "a blast never scores a head shot";
 }
 
-TEST(CharacterDeath, TheGeneralsDeathWinsTheLevelOneAndAHalfSecondsLater) {
+TEST(CharacterDeath, TheKillIsReportedWithItsVictimAndTheLevelDecidesWhatFollows) {
   CombatWorld w;
   auto general = w.character(10.0f, 2, 10.0f, "General");
   w.step();
   general.health->ApplyDamage(10.0f);
-  w.step(14);
-  EXPECT_EQ(w.rules->count("complete"), 0);
-  w.step(1);
+  EXPECT_EQ(w.rules->victims, (std::vector<std::string>{"General"}));
+  w.step(30);
+  EXPECT_EQ(w.reports(), (std::vector<std::string>{"kill"})) << "no win of the framework's own";
+  general.health->GameCompleteAfterTime();
   EXPECT_EQ(w.rules->count("complete"), 1);
 }
 

@@ -22,7 +22,8 @@
 
 namespace framework::testing {
 
-/// Level rules that answer with set values and keep the reports: "kill", "head", "hit",
+/// Level rules that answer with set values and keep the reports: "kill" (its victim's name in
+/// `victims`), "head", "hit",
 /// "shot <rounds left at the report>", "death", "complete", "message <text>". The player's feedback is kept
 /// apart: each target hit as "hit" or "kill" in `targetHits`, each hurt in `hurts`.
 class RecordingRules : public LevelRules {
@@ -31,11 +32,15 @@ class RecordingRules : public LevelRules {
   bool survival = false;
   int rounds = 30;
   std::vector<std::string> reports;
+  std::vector<std::string> victims;
   Firearm* watched = nullptr;
 
   bool survivalMode() const override { return survival; }
   int startingRounds() const override { return rounds; }
-  void reportKill() override { reports.push_back("kill"); }
+  void reportKill(CharacterHealth& victim) override {
+    reports.push_back("kill");
+    victims.push_back(victim.gameObject().name());
+  }
   void reportHeadShot() override { reports.push_back("head"); }
   void reportBreakableHit() override { reports.push_back("hit"); }
   void reportShot() override {

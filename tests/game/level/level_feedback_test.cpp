@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/ui/image.hpp"
+#include "framework/combat/character_health.hpp"
 #include "level_world.hpp"
 
 namespace game::level {
@@ -112,11 +113,12 @@ TEST(WinFigures, TheCompletePanelShowsTimeKillsHeadShotsAccuracyAndPointsEarned)
   w.engine.settings().setInt("HighScore", 1000);
   w.step();
   w.run(64.9f);
+  auto& victim = w.objectNamed("Soldier").addComponent<framework::CharacterHealth>();
   // Four rounds: three reach a target (one of them a head-shot kill), one misses; three kills.
   for (int shot = 0; shot < 4; ++shot) {
     if (shot < 3) w.manager->reportTargetHit(true);
     if (shot == 1) w.manager->reportHeadShot();
-    if (shot < 3) w.manager->reportKill();
+    if (shot < 3) w.manager->reportKill(victim);
     w.manager->reportShot();
   }
   ASSERT_EQ(w.manager->remainingEnemies(), 0);
