@@ -2,6 +2,7 @@
 
 #include "framework/combat/breakable_prop.hpp"
 #include "framework/combat/character_health.hpp"
+#include "framework/combat/damage.hpp"
 #include "framework/combat/explosive_prop.hpp"
 #include "framework/combat/hit_zone.hpp"
 #include "framework/combat/particle_burst.hpp"
@@ -24,6 +25,7 @@ namespace framework {
 
 void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<LevelRules>();
+  registry.add<DamageReceiver>();
   registry.add<Firearm>();
   registry.add<LookController>();
   registry.add<ShooterPlayer>();

@@ -17,20 +17,12 @@ TALON_DEFINE_COMPONENT(BreakableProp) {
   b.field("brokenPieces", &BreakableProp::brokenPieces);
   b.field("breakSound", &BreakableProp::breakSound);
   b.field("broken", &BreakableProp::broken);
-  b.op("ApplyDamage", &BreakableProp::ApplyDamage);
 }
 
 void BreakableProp::takeDamage(const Damage& damage) {
   hitPoints -= damage.amount;
   if (hitPoints <= 0.0f && !broken) breakApart();
   if (LevelRules* rules = levelRules(engine())) rules->reportBreakableHit();
-}
-
-void BreakableProp::ApplyDamage(float amount) {
-  Damage damage;
-  damage.amount = amount;
-  damage.attackerPosition = transform().position();
-  takeDamage(damage);
 }
 
 void BreakableProp::breakApart() {

@@ -17,8 +17,8 @@ inline constexpr float kBreakPitchLow = 0.95f;
 /// Particles a break throws when the prop has a ParticleBurst.
 inline constexpr int kBreakParticles = 20;
 
-class BreakableProp : public engine::Component {
-  TALON_COMPONENT(BreakableProp, engine::Component)
+class BreakableProp : public DamageReceiver {
+  TALON_COMPONENT(BreakableProp, DamageReceiver)
  public:
   float hitPoints = 100.0f;
   /// 0 for none; above 0 a target the auto-fire aid shoots at (1 friend, 2 enemy, 3 hostile).
@@ -33,9 +33,8 @@ class BreakableProp : public engine::Component {
   float breakPitch = 0.0f;
 
   /// Takes `damage`, breaks the prop at 0 hit points or below, then reports the hit.
-  void takeDamage(const Damage& damage);
-  /// Scene operation: `amount` hit points of damage with no attacker, not from a blast.
-  void ApplyDamage(float amount);
+  void takeDamage(const Damage& damage) override;
+  bool canTakeDamage() const override { return !broken; }
 
  private:
   void breakApart();

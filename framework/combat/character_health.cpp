@@ -14,7 +14,6 @@ TALON_DEFINE_COMPONENT(CharacterHealth) {
   b.field("ragdollBodies", &CharacterHealth::ragdollBodies);
   b.field("deathImpulse", &CharacterHealth::deathImpulse);
   b.field("onDeath", &CharacterHealth::onDeath);
-  b.op("ApplyDamage", &CharacterHealth::ApplyDamage);
   b.op("GameCompleteAfterTime", &CharacterHealth::GameCompleteAfterTime);
 }
 
@@ -35,18 +34,11 @@ void CharacterHealth::takeDamage(const Damage& damage) {
     plainDeath();
 }
 
-void CharacterHealth::ApplyDamage(float amount) {
-  Damage damage;
-  damage.amount = amount;
-  damage.attackerPosition = transform().position();
-  takeDamage(damage);
-}
-
 void CharacterHealth::ragdollDeath(const Damage& damage) {
   // The level hears of the kill before the body goes limp.
   if (LevelRules* rules = levelRules(engine())) rules->reportKill(*this);
   ragdollActive_ = true;
-  engine::Vec3 push = transform().position() - damage.attackerPosition;
+  engine::Vec3 push = transform().position() - damage.attackerPosition();
   push.y = 0.0f;
   const bool pushed = glm::length(push) > 1.0e-4f;
   for (const auto& ref : ragdollBodies) {

@@ -15,8 +15,8 @@
 
 namespace framework {
 
-class CharacterHealth : public engine::Component {
-  TALON_COMPONENT(CharacterHealth, engine::Component)
+class CharacterHealth : public DamageReceiver {
+  TALON_COMPONENT(CharacterHealth, DamageReceiver)
  public:
   /// Hit points; damage counts only while above 0.
   float hitPoints = 100.0f;
@@ -28,9 +28,8 @@ class CharacterHealth : public engine::Component {
   engine::Event onDeath;
 
   /// Takes `damage` while alive; see the class comment for what a lethal call does.
-  void takeDamage(const Damage& damage);
-  /// Scene operation: `amount` hit points of damage with no attacker, not from a blast.
-  void ApplyDamage(float amount);
+  void takeDamage(const Damage& damage) override;
+  bool canTakeDamage() const override { return !dead(); }
   /// Wins the level (the level schedules it after the death of a character it waited for).
   void GameCompleteAfterTime();
 

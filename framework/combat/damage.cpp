@@ -1,42 +1,49 @@
 #include "framework/combat/damage.hpp"
 
 #include "engine/core/game_object.hpp"
-#include "framework/combat/breakable_prop.hpp"
-#include "framework/combat/character_health.hpp"
-#include "framework/combat/explosive_prop.hpp"
-#include "framework/combat/hit_zone.hpp"
+#include "engine/core/type_builder.hpp"
 #include "framework/player/shooter_player.hpp"
+#include "framework/weapons/firearm.hpp"
 
 namespace framework {
 
-engine::Component* damageReceiver(engine::GameObject& object, bool throughZones) {
+TALON_DEFINE_COMPONENT(DamageReceiver) { b.op("ApplyDamage", &DamageReceiver::ApplyDamage); }
+
+bool Damage::fromPlayer() const {
+  const engine::GameObject* by = attacker.get();
+  return by && (by->getComponent<ShooterPlayer>() || by->getComponent<Firearm>());
+}
+
+engine::Vec3 Damage::attackerPosition() const {
+  const engine::GameObject* by = attacker.get();
+  return by ? by->transform().position() : hitPoint;
+}
+
+void DamageReceiver::ApplyDamage(float amount) {
+  Damage damage;
+  damage.amount = amount;
+  damage.hitPoint = transform().position();
+  takeDamage(damage);
+}
+
+DamageReceiver* damageReceiver(engine::GameObject& object, bool forBlast) {
   for (engine::Transform* t = &object.transform(); t; t = t->parent()) {
     engine::GameObject& o = t->gameObject();
-    if (auto* zone = o.getComponent<HitZone>()) {
-      if (throughZones) return zone;
-      if (CharacterHealth* character = zone->characterHealth()) return character;
+    if (!forBlast) {
+      if (auto* receiver = o.getComponent<DamageReceiver>()) return receiver;
+      continue;
     }
-    if (auto* c = o.getComponent<ExplosiveProp>()) return c;
-    if (auto* c = o.getComponent<BreakableProp>()) return c;
-    if (auto* c = o.getComponent<CharacterHealth>()) return c;
-    if (auto* c = o.getComponent<ShooterPlayer>()) return c;
+    for (DamageReceiver* receiver : o.getComponents<DamageReceiver>())
+      if (DamageReceiver* target = receiver->blastTarget()) return target;
   }
   return nullptr;
 }
 
-bool dealDamage(engine::Component& receiver, const Damage& damage) {
-  if (receiver.isA(HitZone::staticType())) static_cast<HitZone&>(receiver).takeDamage(damage);
-  else if (receiver.isA(ExplosiveProp::staticType())) static_cast<ExplosiveProp&>(receiver).takeDamage(damage);
-  else if (receiver.isA(BreakableProp::staticType())) static_cast<BreakableProp&>(receiver).takeDamage(damage);
-  else if (receiver.isA(CharacterHealth::staticType())) static_cast<CharacterHealth&>(receiver).takeDamage(damage);
-  else if (receiver.isA(ShooterPlayer::staticType())) static_cast<ShooterPlayer&>(receiver).takeDamage(damage);
-  else return false;
-  return true;
-}
-
 bool dealDamage(engine::GameObject& object, const Damage& damage) {
-  engine::Component* receiver = damageReceiver(object);
-  return receiver && dealDamage(*receiver, damage);
+  DamageReceiver* receiver = damageReceiver(object);
+  if (!receiver) return false;
+  receiver->takeDamage(damage);
+  return true;
 }
 
 }  // namespace framework

@@ -23,7 +23,6 @@ TALON_DEFINE_COMPONENT(ExplosiveProp) {
   b.field("blastLayers", &ExplosiveProp::blastLayers);
   b.field("ExplosiveObj", &ExplosiveProp::ExplosiveObj);
   b.field("blastSound", &ExplosiveProp::blastSound);
-  b.op("ApplyDamage", &ExplosiveProp::ApplyDamage);
   b.op("Detonate", &ExplosiveProp::Detonate);
   b.op("CompleteLevel", &ExplosiveProp::CompleteLevel);
 }
@@ -31,12 +30,6 @@ TALON_DEFINE_COMPONENT(ExplosiveProp) {
 void ExplosiveProp::takeDamage(const Damage& damage) {
   (void)damage;
   Detonate();
-}
-
-void ExplosiveProp::ApplyDamage(float amount) {
-  Damage damage;
-  damage.amount = amount;
-  takeDamage(damage);
 }
 
 void ExplosiveProp::Detonate() {
@@ -64,9 +57,14 @@ void ExplosiveProp::explode() {
   auto& world = engine::physics::physicsWorld(engine());
   const auto colliders = world.overlapSphere(center, blastRadius, engine::physics::QueryFilter(static_cast<uint32_t>(blastLayers)));
   // A character or prop with several colliders takes the blast once; so does a body.
-  std::set<engine::Component*> damaged;
+  std::set<DamageReceiver*> damaged;
   std::set<engine::physics::Rigidbody*> pushed;
-  std::vector<std::pair<engine::Ref<engine::Component>, float>> receivers;
+  struct Reached {
+    engine::Ref<DamageReceiver> receiver;
+    float amount;
+    engine::Vec3 point;
+  };
+  std::vector<Reached> reached;
   for (const auto& ref : colliders) {
     engine::physics::Collider* collider = ref.get();
     if (!collider || &collider->gameObject() == &gameObject()) continue;
@@ -78,18 +76,22 @@ void ExplosiveProp::explode() {
       if (glm::length(away) < 1.0e-4f) away = {0.0f, 1.0f, 0.0f};
       body->addImpulse(glm::normalize(away) * blastForce * falloff);
     }
-    engine::Component* receiver = damageReceiver(collider->gameObject(), false);
+    DamageReceiver* receiver = damageReceiver(collider->gameObject(), true);
     if (receiver && receiver != this && damaged.insert(receiver).second)
-      receivers.emplace_back(receiver, blastDamage * (0.5f + 0.5f * falloff));
+      reached.push_back({receiver, blastDamage * (0.5f + 0.5f * falloff), collider->worldCenter()});
   }
   Damage blast;
-  blast.attackerPosition = center;
+  blast.attacker = &gameObject();
   blast.explosion = true;
   // Dealt after the search: a damage call may break props or set off other explosives.
-  for (const auto& [receiver, amount] : receivers) {
+  for (const Reached& r : reached) {
+    DamageReceiver* receiver = r.receiver.get();
     if (!receiver) continue;
-    blast.amount = amount;
-    dealDamage(*receiver.get(), blast);
+    blast.amount = r.amount;
+    blast.hitPoint = r.point;
+    const engine::Vec3 away = r.point - center;
+    blast.direction = glm::length(away) > 1.0e-4f ? glm::normalize(away) : engine::Vec3(0.0f);
+    receiver->takeDamage(blast);
   }
   if (!blastSound.empty())
     if (auto* source = gameObject().getComponent<engine::audio::AudioSource>()) source->playOneShot(blastSound);

@@ -2,8 +2,9 @@
 // ExplosiveProp: a barrel or a bomb. Damage (any amount, any attacker) or Detonate sets it off
 // once: after damageDelay seconds it explodes: its effect object ExplosiveObj is shown and
 // throws kBlastParticles particles, its own mesh and collider go, everything that takes damage
-// within blastRadius takes blastDamage (less with distance) as a blast, rigid bodies there are
-// pushed away, and the blast sound plays. Every explosion wins the level 3 s later.
+// within blastRadius takes blastDamage (less with distance) as a blast dealt by the explosive,
+// rigid bodies there are pushed away, and the blast sound plays. Every explosion wins the level
+// 3 s later.
 
 #include <string>
 
@@ -17,8 +18,8 @@ inline constexpr int kBlastParticles = 50;
 /// Seconds from an explosion to the win it brings.
 inline constexpr float kBlastCompleteDelay = 3.0f;
 
-class ExplosiveProp : public engine::Component {
-  TALON_COMPONENT(ExplosiveProp, engine::Component)
+class ExplosiveProp : public DamageReceiver {
+  TALON_COMPONENT(ExplosiveProp, DamageReceiver)
  public:
   /// Seconds from being set off to the explosion.
   float damageDelay = 0.2f;
@@ -38,9 +39,8 @@ class ExplosiveProp : public engine::Component {
   bool exploded = false;
 
   /// Any damage sets it off.
-  void takeDamage(const Damage& damage);
-  /// Scene operation: damage of `amount` (any amount sets it off).
-  void ApplyDamage(float amount);
+  void takeDamage(const Damage& damage) override;
+  bool canTakeDamage() const override { return !exploded; }
   /// Sets it off (once).
   void Detonate();
   /// Wins the level; every explosion schedules it kBlastCompleteDelay seconds later.

@@ -21,10 +21,15 @@ CharacterHealth* HitZone::characterHealth() const {
   return gameObject().getComponentInParent<CharacterHealth>();
 }
 
+bool HitZone::canTakeDamage() const {
+  const CharacterHealth* target = characterHealth();
+  return target && !target->dead();
+}
+
 void HitZone::takeDamage(const Damage& damage) {
   CharacterHealth* target = characterHealth();
   if (!target) return;
-  if (!damage.fromPlayer) {
+  if (!damage.fromPlayer()) {
     target->takeDamage(damage);
     return;
   }
@@ -32,7 +37,7 @@ void HitZone::takeDamage(const Damage& damage) {
   scaled.amount = damage.amount * damageMultiplier;
   target->takeDamage(scaled);
   if (headShotSound.empty() || headShotDone || target->hitPoints > 0.0f || damage.explosion) return;
-  if (glm::distance(transform().position(), damage.attackerPosition) >= kHeadShotRange) return;
+  if (glm::distance(transform().position(), damage.attackerPosition()) >= kHeadShotRange) return;
   if (auto* source = gameObject().getComponentInParent<engine::audio::AudioSource>())
     source->playOneShot(headShotSound, kHeadShotVolume);
   headShotDone = true;

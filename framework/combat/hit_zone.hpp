@@ -1,6 +1,7 @@
 #pragma once
-// HitZone: a body-part collider of a character. It forwards damage to the character's health;
-// the player's hits are multiplied by the zone's multiplier, and a zone with a head-shot sound
+// HitZone: a body-part collider of a character. It forwards damage to the character's health
+// (a blast reaches the character itself, once); the player's hits are multiplied by the zone's
+// multiplier, and a zone with a head-shot sound
 // scores one head shot when the player's hit from closer than kHeadShotRange kills the character
 // (never for a blast).
 
@@ -16,8 +17,8 @@ namespace framework {
 inline constexpr float kHeadShotRange = 15.0f;
 inline constexpr float kHeadShotVolume = 0.6f;
 
-class HitZone : public engine::Component {
-  TALON_COMPONENT(HitZone, engine::Component)
+class HitZone : public DamageReceiver {
+  TALON_COMPONENT(HitZone, DamageReceiver)
  public:
   /// The character whose health takes the damage; empty: the nearest CharacterHealth in the
   /// zone's ancestors (the soldier's agent links it when it has one).
@@ -32,7 +33,11 @@ class HitZone : public engine::Component {
   /// The character the zone forwards to, or nullptr.
   CharacterHealth* characterHealth() const;
   /// Forwards `damage` as the class comment says, then checks for a head shot.
-  void takeDamage(const Damage& damage);
+  void takeDamage(const Damage& damage) override;
+  /// While its character lives.
+  bool canTakeDamage() const override;
+  /// Its character.
+  DamageReceiver* blastTarget() override { return characterHealth(); }
 };
 
 }  // namespace framework

@@ -27,14 +27,13 @@ TALON_DEFINE_COMPONENT(ShooterPlayer) {
   b.field("deathSound", &ShooterPlayer::deathSound);
   b.field("dead", &ShooterPlayer::dead);
   b.field("removeFromParent", &ShooterPlayer::removeFromParent);
-  b.op("ApplyDamage", &ShooterPlayer::ApplyDamage);
   b.op("Use", &ShooterPlayer::Use);
 }
 
 void ShooterPlayer::takeDamage(const Damage& damage) {
   if (dead) return;
   hitPoints -= damage.amount;
-  if (LevelRules* rules = levelRules(engine())) rules->reportPlayerDamage(damage.amount, damage.attackerPosition);
+  if (LevelRules* rules = levelRules(engine())) rules->reportPlayerDamage(damage.amount, damage.attackerPosition());
   if (hitPoints > 0.0f) return;
   dead = true;
   if (!deathSound.empty())
@@ -47,13 +46,6 @@ void ShooterPlayer::takeDamage(const Damage& damage) {
   }
   if (auto* motor = gameObject().getComponent<PlayerMotor>()) motor->sprinting = false;
   if (LevelRules* rules = levelRules(engine())) rules->reportPlayerDeath();
-}
-
-void ShooterPlayer::ApplyDamage(float amount) {
-  Damage damage;
-  damage.amount = amount;
-  damage.attackerPosition = transform().position();
-  takeDamage(damage);
 }
 
 void ShooterPlayer::heal(float amount) {

@@ -20,8 +20,8 @@ class WeaponInventory;
 /// What the player is told when "Reload" finds no rounds to reload from.
 inline constexpr std::string_view kNoSpareRounds = "No spare rounds";
 
-class ShooterPlayer : public engine::Component {
-  TALON_COMPONENT(ShooterPlayer, engine::Component)
+class ShooterPlayer : public DamageReceiver {
+  TALON_COMPONENT(ShooterPlayer, DamageReceiver)
  public:
   /// Hit points; the player dies when they reach 0. maxHitPoints caps healing.
   float hitPoints = 100.0f;
@@ -52,9 +52,8 @@ class ShooterPlayer : public engine::Component {
   /// Takes `damage` while alive; at 0 hit points or below the player dies: the death sound,
   /// the InputState stops taking input (movement cleared) and the PlayerMotor's sprint ends,
   /// then the level is lost.
-  void takeDamage(const Damage& damage);
-  /// Scene operation: `amount` hit points of damage with no attacker, not from a blast.
-  void ApplyDamage(float amount);
+  void takeDamage(const Damage& damage) override;
+  bool canTakeDamage() const override { return !dead; }
   /// Heals by `amount` hit points, up to maxHitPoints; nothing once dead.
   void heal(float amount);
 

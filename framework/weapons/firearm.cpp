@@ -1,25 +1,16 @@
 #include "framework/weapons/firearm.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <glm/geometric.hpp>
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/random.hpp"
 #include "engine/core/type_builder.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/physics/physics_world.hpp"
-#include "engine/physics/rigidbody.hpp"
-#include "framework/combat/breakable_prop.hpp"
-#include "framework/combat/character_health.hpp"
-#include "framework/combat/damage.hpp"
-#include "framework/combat/explosive_prop.hpp"
-#include "framework/combat/hit_zone.hpp"
 #include "framework/level_rules.hpp"
 #include "framework/player/shooter_player.hpp"
 #include "framework/start_order.hpp"
+#include "framework/weapons/shot.hpp"
 #include "framework/weapons/shot_effects.hpp"
 #include "framework/weapons/weapon_inventory.hpp"
 
@@ -59,24 +50,6 @@ TALON_DEFINE_COMPONENT(Firearm) {
   b.op("Fire", &Firearm::Fire);
   b.op("Reload", &Firearm::Reload);
 }
-
-namespace {
-
-// Whether a damage receiver can still be hurt: a character alive, a prop not broken, an
-// explosive that has not gone off, the player alive.
-bool takesDamage(const engine::Component& receiver) {
-  if (receiver.isA(HitZone::staticType())) {
-    const CharacterHealth* character = static_cast<const HitZone&>(receiver).characterHealth();
-    return character && !character->dead();
-  }
-  if (receiver.isA(CharacterHealth::staticType())) return !static_cast<const CharacterHealth&>(receiver).dead();
-  if (receiver.isA(BreakableProp::staticType())) return !static_cast<const BreakableProp&>(receiver).broken;
-  if (receiver.isA(ExplosiveProp::staticType())) return !static_cast<const ExplosiveProp&>(receiver).exploded;
-  if (receiver.isA(ShooterPlayer::staticType())) return !static_cast<const ShooterPlayer&>(receiver).dead;
-  return false;
-}
-
-}  // namespace
 
 const WeaponFeel* careerWeapon(std::string_view name) {
   for (const WeaponFeel& feel : kCareerWeapons)
@@ -193,53 +166,27 @@ void Firearm::shoot() {
 
 void Firearm::castPellets() {
   engine::Transform& from = aimOrigin ? aimOrigin->transform() : transform();
-  const engine::Vec3 origin = from.position();
-  const engine::Quat aim = from.rotation();
-  Damage hit;
-  hit.amount = damage;
-  hit.fromPlayer = true;
   ShooterPlayer* player = gameObject().getComponentInParent<ShooterPlayer>();
-  hit.attackerPosition = player ? player->transform().position() : origin;
-  auto& world = engine::physics::physicsWorld(engine());
+  Shot shot;
+  shot.origin = from.position();
+  shot.aim = from.rotation();
+  shot.range = range;
+  shot.layers = static_cast<uint32_t>(hitLayers);
+  shot.pellets = pellets;
+  shot.spreadDegrees = spreadDegrees;
+  shot.damage = damage;
+  shot.hitForce = hitForce;
+  // The player fires it; a gun that no player holds fires for him itself.
+  shot.attacker = player ? &player->gameObject() : &gameObject();
+  shot.attackerFaction = kPlayerFaction;
   // The shooter never hits his own body (or what it ignores, such as the head): from a camera
   // behind him, in third person, every ray would otherwise pass through it.
-  const auto* body = player ? player->gameObject().getComponent<engine::physics::Collider>() : nullptr;
-  const auto filter = engine::physics::QueryFilter(static_cast<uint32_t>(hitLayers)).forCollider(body);
+  shot.shooterBody = player ? player->gameObject().getComponent<engine::physics::Collider>() : nullptr;
   // A melee strike shows nothing; a gun's pellets draw tracers and leave marks.
-  ShotEffects* effects = melee() ? nullptr : gameObject().getComponent<ShotEffects>();
-  bool reachedTarget = false;  // a pellet reached something that could still take damage
-  bool killed = false;         // and took its last hit points
-  for (int p = 0; p < std::max(1, pellets); ++p) {
-    engine::Vec3 direction = engine::math::rotate(aim, engine::math::kForward);
-    if (spreadDegrees > 0.0f) {
-      // A uniform point on a disc across the cone, turned into the aim's frame.
-      const float angle = engine::random().range(0.0f, 6.2831853f);
-      const float radius = std::sqrt(engine::random().value()) * std::tan(spreadDegrees * 0.01745329f);
-      const engine::Vec3 local{std::cos(angle) * radius, std::sin(angle) * radius, 1.0f};
-      direction = engine::math::rotate(aim, local);
-    }
-    const auto result = world.raycast(origin, direction, range, filter);
-    if (effects) {
-      if (result && result->object)
-        effects->pelletLanded(result->point, result->normal, result->object.get());
-      else
-        effects->pelletLanded(origin + glm::normalize(direction) * range, engine::Vec3(0.0f), nullptr);
-    }
-    if (!result || !result->object) continue;
-    engine::GameObject& target = *result->object;
-    if (hitForce > 0.0f)
-      if (auto* body = target.getComponentInParent<engine::physics::Rigidbody>())
-        body->addImpulseAtPosition(glm::normalize(direction) * hitForce, result->point);
-    engine::Component* receiver = damageReceiver(target);
-    if (!receiver) continue;
-    const bool couldTakeIt = takesDamage(*receiver);
-    dealDamage(*receiver, hit);
-    if (!couldTakeIt) continue;
-    reachedTarget = true;
-    killed = killed || !takesDamage(*receiver);
-  }
-  if (reachedTarget)
-    if (LevelRules* rules = levelRules(engine())) rules->reportTargetHit(killed);
+  shot.effects = melee() ? nullptr : gameObject().getComponent<ShotEffects>();
+  const ShotOutcome outcome = fireShot(engine(), shot);
+  if (outcome.reachedTarget)
+    if (LevelRules* rules = levelRules(engine())) rules->reportTargetHit(outcome.killed);
 }
 
 void Firearm::Reload() {

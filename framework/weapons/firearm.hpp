@@ -3,9 +3,10 @@
 // "Fire" operation, also reached by sendMessage("Fire")) fires when the weapon is ready: armed,
 // past its ready time after being drawn, not reloading, past its fire interval, with a round to
 // fire, and for a semi-automatic gun only when the trigger was let go in between (a pull every
-// frame is a held trigger). A shot casts one ray per pellet from the aim origin through the hit
-// layers up to the range and deals the damage to what it hits; a magazine gun then uses a round
-// and reports the shot to the level, so that kills made by the shot come first.
+// frame is a held trigger). A shot goes through the shot core (shot.hpp) from the aim origin,
+// with the player as its attacker; what is the player's alone stays here: the current Firearm,
+// the level's rounds, the report of a target hit, and for a magazine gun the round used and the
+// shot reported to the level after its hits, so that kills made by the shot come first.
 
 #include <string>
 #include <iterator>

@@ -69,9 +69,11 @@ TEST(TargetHit, TheHitIsReportedBeforeTheShot) {
 TEST(PlayerHurt, EveryDamageIsReportedWithItsAttackerAfterTheHitPointsDropAndBeforeTheDeath) {
   CombatWorld w;
   w.step();
+  engine::GameObject& attacker = w.scene->createObject("Soldier");
+  attacker.transform().setPosition({4.0f, 0.0f, -2.0f});
   Damage shot;
   shot.amount = 30.0f;
-  shot.attackerPosition = {4.0f, 0.0f, -2.0f};
+  shot.attacker = &attacker;
   w.player->takeDamage(shot);
   w.player->ApplyDamage(50.0f);
   shot.amount = 40.0f;

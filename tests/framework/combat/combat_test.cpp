@@ -11,11 +11,13 @@
 namespace framework::testing {
 namespace {
 
-Damage playerHit(float amount, engine::Vec3 from = {0.0f, 0.0f, 0.0f}) {
+/// The player's hit of `amount`, dealt from `from` (where the player is moved).
+Damage playerHit(CombatWorld& w, float amount, engine::Vec3 from = {0.0f, 0.0f, 0.0f}) {
+  w.playerObject->transform().setPosition(from);
   Damage d;
   d.amount = amount;
-  d.attackerPosition = from;
-  d.fromPlayer = true;
+  d.attacker = w.playerObject;
+  d.attackerFaction = kPlayerFaction;
   return d;
 }
 
@@ -93,9 +95,14 @@ TEST(HeadShot, OnlyTheKillingPlayerShotFromCloserThan15UnitsScoresTheHeadBonus) 
     auto soldier = w.character(0.0f, 2, 40.0f);
     if (!c.sound) soldier.head->headShotSound.clear();
     w.step();
-    Damage d = playerHit(c.damage, {0.0f, 0.0f, -c.distance});
+    Damage d = playerHit(w, c.damage, {0.0f, 0.0f, -c.distance});
     d.explosion = c.explosion;
-    d.fromPlayer = c.fromPlayer;
+    if (!c.fromPlayer) {
+      engine::GameObject& soldier = w.scene->createObject("Soldier");
+      soldier.transform().setPosition({0.0f, 0.0f, -c.distance});
+      d.attacker = &soldier;
+      d.attackerFaction = 2;
+    }
     soldier.head->takeDamage(d);
     EXPECT_EQ(w.rules->count("head"), c.scores ? 1 : 0);
     if (c.damage >= 20.0f) {
@@ -108,8 +115,8 @@ TEST(HeadShot, AZoneScoresOneHeadShotAtMost) {
   CombatWorld w;
   auto soldier = w.character(0.0f, 2, 40.0f);
   w.step();
-  soldier.head->takeDamage(playerHit(30.0f));
-  soldier.head->takeDamage(playerHit(30.0f));
+  soldier.head->takeDamage(playerHit(w, 30.0f));
+  soldier.head->takeDamage(playerHit(w, 30.0f));
   EXPECT_TRUE(soldier.head->headShotDone);
   EXPECT_EQ(w.reports(), (std::vector<std::string>{"kill", "head"}));
 }

@@ -5,5 +5,6 @@
 namespace framework::testing {
 
 TALON_DEFINE_COMPONENT(RecordingRules) {}
+TALON_DEFINE_COMPONENT(RecordingTarget) {}
 
 }  // namespace framework::testing

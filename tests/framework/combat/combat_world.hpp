@@ -1,7 +1,8 @@
 #pragma once
 // A small world for the framework's weapons and damage: level rules that write down every report
-// in order, a gun at the origin aiming down +Z, and helpers that put targets (props, characters
-// with or without a ragdoll, explosives) on chosen layers and distances.
+// in order, a target that keeps the damage records it takes, a gun at the origin aiming down +Z,
+// and helpers that put targets (props, characters with or without a ragdoll, explosives) on
+// chosen layers and distances.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,15 @@ class RecordingRules : public LevelRules {
     for (const auto& r : reports) n += r == what ? 1 : 0;
     return n;
   }
+};
+
+/// Something that takes damage of its own kind and keeps every record it was given.
+class RecordingTarget : public DamageReceiver {
+  TALON_COMPONENT(RecordingTarget, DamageReceiver)
+ public:
+  std::vector<Damage> taken;
+  void takeDamage(const Damage& damage) override { taken.push_back(damage); }
+  bool canTakeDamage() const override { return true; }
 };
 
 inline constexpr float kStep = 0.1f;

@@ -213,9 +213,11 @@ TEST(DamageEdge, AHurtLightsTheEdgeTowardTheAttackerAndItFades) {
   FeedbackWorld w;
   w.step();
   const engine::Vec3 at = w.player->transform().position();
+  engine::GameObject& attacker = w.objectNamed("Attacker");
+  attacker.transform().setPosition(at + engine::Vec3{10.0f, 0.0f, 0.0f});  // to the right of a player facing +Z
   framework::Damage shot;
   shot.amount = 5.0f;
-  shot.attackerPosition = at + engine::Vec3{10.0f, 0.0f, 0.0f};  // to the right of a player facing +Z
+  shot.attacker = &attacker;
   w.shooter->takeDamage(shot);
   w.step();
   EXPECT_EQ(w.litEdges(), "-R--");
