@@ -150,7 +150,6 @@ void Firearm::shoot() {
     startRoutine(strikeAfter(meleeSwingDelay));
     return;
   }
-  if (auto* effects = gameObject().getComponent<ShotEffects>()) effects->shotFired();
   if (shotTime - shotSoundAt_ >= shotSoundRepeat - 1.0e-4f) {
     shotSoundAt_ = shotTime;
     playSound(silenced && !silencedShotSound.empty() ? silencedShotSound : shotSound);

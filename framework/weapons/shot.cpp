@@ -34,6 +34,7 @@ ShotOutcome fireShot(engine::Engine& engine, const Shot& shot) {
   hit.amount = shot.damage;
   hit.attacker = shot.attacker;
   hit.attackerFaction = shot.attackerFaction;
+  if (shot.effects) shot.effects->shotFired();
   ShotOutcome outcome;
   for (int p = 0; p < std::max(1, shot.pellets); ++p) {
     const engine::Vec3 direction = glm::normalize(pelletDirection(shot));

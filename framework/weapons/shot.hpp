@@ -1,8 +1,8 @@
 #pragma once
 // One shot of a hitscan gun, whoever holds it: the player's Firearm and a soldier's gun fire
 // through the same core. A shot casts one ray per pellet from its origin, scattered in a cone
-// around the aim, through the hit layers up to the range; each ray shows on the gun's
-// ShotEffects (a tracer, a mark where it landed), pushes the rigid body it hits along the ray
+// around the aim, through the hit layers up to the range; the shot flashes at the muzzle of the
+// gun's ShotEffects and each ray shows there (a tracer, a mark where it landed), pushes the rigid body it hits along the ray
 // and deals the gun's damage, with its attacker, to the receiver of what it hit. What a shot
 // means beyond that (rounds, the level's counters, the HUD's hit marker) is the gun's own.
 
@@ -41,7 +41,7 @@ struct Shot {
   int attackerFaction = kNoFaction;
   /// The shooter's own body, which the rays pass through (with what it ignores); may be null.
   const engine::physics::Collider* shooterBody = nullptr;
-  /// Where the tracers and marks show; null: the shot shows nothing.
+  /// Where the muzzle flash, the tracers and the marks show; null: the shot shows nothing.
   ShotEffects* effects = nullptr;
 };
 

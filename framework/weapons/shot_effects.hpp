@@ -1,10 +1,11 @@
 #pragma once
-// ShotEffects: what a gun's shots look like. Sits beside a Firearm; each shot lights a muzzle
-// flash at the barrel for a moment, and each pellet draws a short-lived tracer from the muzzle
-// toward where it landed and leaves a dark mark on the surface it hit. Every object it shows is
-// made once, at its set-up, and reused: the marks cycle through a fixed pool (the oldest goes
-// first), so a long fight never makes more objects. The marks and tracers are roots of the
-// weapon's scene (they stay where they were laid) and go with the scene. Surfaces tagged "NoHitMark" take no marks.
+// ShotEffects: what a gun's shots look like. Sits beside the gun (a Firearm, or any gun firing
+// through the shot core); each shot lights a muzzle flash at the barrel for a moment, and each
+// pellet draws a short-lived tracer from the muzzle toward where it landed and leaves a dark mark
+// on the surface it hit. Every object it shows is made once, at its set-up, and reused: the marks
+// cycle through a fixed pool (the oldest goes first), so a long fight never makes more objects.
+// The marks and tracers are roots of the weapon's scene (they stay where they were laid) and go
+// with the scene. Surfaces tagged "NoHitMark" take no marks.
 
 #include <vector>
 
