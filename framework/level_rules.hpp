@@ -1,8 +1,11 @@
 #pragma once
 // LevelRules: what the framework's components ask of, and report to, the level being played. The
 // framework knows nothing of the game's level tables or its HUD; the game's level manager derives
-// from this component and answers for the level it set up. Outside a level scene there is none:
-// the framework's components then keep the values set on them and report nothing.
+// from this component and answers for the level it set up. The level registers itself when it is
+// enabled and steps down when it is disabled or destroyed, so the framework reads it through a
+// checked reference instead of searching the scenes on every shot, hit or kill. Outside a level
+// scene there is none: the framework's components then keep the values set on them and report
+// nothing.
 
 #include <string>
 
@@ -10,6 +13,8 @@
 #include "engine/core/math.hpp"
 
 namespace framework {
+
+class CharacterHealth;
 
 class LevelRules : public engine::Component {
   TALON_COMPONENT(LevelRules, engine::Component)
@@ -21,8 +26,13 @@ class LevelRules : public engine::Component {
   virtual int startingRounds() const = 0;
 
   // Reports, made synchronously from inside the framework's damage, shot and trigger calls.
-  /// A character died through its ragdoll death (any attacker, any faction).
-  virtual void reportKill() = 0;
+  /// Registers this level as the one played (a level that overrides these calls them first).
+  void onEnable() override;
+  void onDisable() override;
+
+  /// `victim` died through its ragdoll death (any attacker, any faction). The level decides what
+  /// a kill means beyond the count (a character whose death ends the mission, for one).
+  virtual void reportKill(CharacterHealth& victim) = 0;
   /// The player's shot into a head zone killed its character from close by.
   virtual void reportHeadShot() = 0;
   /// A breakable prop took damage (every damage call, broken or not).
@@ -31,7 +41,8 @@ class LevelRules : public engine::Component {
   virtual void reportShot() = 0;
   /// The player died.
   virtual void reportPlayerDeath() = 0;
-  /// A mission object asks for the level to be won (goal pickup, detonation, the General down).
+  /// A mission object asks for the level to be won (goal pickup, detonation, a character's
+  /// death the level waited for).
   virtual void completeLevel() = 0;
   /// A short line for the player on the HUD ("No spare rounds"); it fades after a moment.
   virtual void showMessage(const std::string& text) = 0;
@@ -51,7 +62,8 @@ class LevelRules : public engine::Component {
   }
 };
 
-/// The active LevelRules of the loaded scenes, or nullptr when none is (outside a level).
+/// The LevelRules registered in `engine` (enabled, its object active), or nullptr when none is
+/// (outside a level, or once the level is disabled or destroyed).
 LevelRules* levelRules(engine::Engine& engine);
 
 }  // namespace framework

@@ -1,29 +1,31 @@
 #include "framework/register.hpp"
 
-#include "framework/breakable_prop.hpp"
-#include "framework/character_health.hpp"
-#include "framework/explosive_prop.hpp"
-#include "framework/firearm.hpp"
-#include "framework/hit_zone.hpp"
-#include "framework/input_state.hpp"
+#include "framework/combat/breakable_prop.hpp"
+#include "framework/combat/character_health.hpp"
+#include "framework/combat/damage.hpp"
+#include "framework/combat/explosive_prop.hpp"
+#include "framework/combat/hit_zone.hpp"
+#include "framework/combat/particle_burst.hpp"
 #include "framework/level_rules.hpp"
-#include "framework/look_controller.hpp"
 #include "framework/medkit_pickup.hpp"
 #include "framework/origin_shifter.hpp"
-#include "framework/particle_burst.hpp"
-#include "framework/player_avatar.hpp"
-#include "framework/player_motor.hpp"
-#include "framework/shooter_player.hpp"
-#include "framework/shot_effects.hpp"
-#include "framework/sights_controller.hpp"
-#include "framework/view_anim_holder.hpp"
-#include "framework/weapon_inventory.hpp"
-#include "framework/weapon_sway.hpp"
+#include "framework/player/input_state.hpp"
+#include "framework/player/look_controller.hpp"
+#include "framework/player/player_avatar.hpp"
+#include "framework/player/player_motor.hpp"
+#include "framework/player/shooter_player.hpp"
+#include "framework/player/sights_controller.hpp"
+#include "framework/player/view_anim_holder.hpp"
+#include "framework/weapons/firearm.hpp"
+#include "framework/weapons/shot_effects.hpp"
+#include "framework/weapons/weapon_inventory.hpp"
+#include "framework/weapons/weapon_sway.hpp"
 
 namespace framework {
 
 void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<LevelRules>();
+  registry.add<DamageReceiver>();
   registry.add<Firearm>();
   registry.add<LookController>();
   registry.add<ShooterPlayer>();

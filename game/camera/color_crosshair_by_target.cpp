@@ -12,9 +12,9 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/components.hpp"
 #include "engine/ui/image.hpp"
-#include "framework/breakable_prop.hpp"
-#include "framework/firearm.hpp"
-#include "framework/weapon_inventory.hpp"
+#include "framework/combat/breakable_prop.hpp"
+#include "framework/weapons/firearm.hpp"
+#include "framework/weapons/weapon_inventory.hpp"
 
 namespace game::camera {
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
-#include "framework/shooter_player.hpp"
+#include "framework/player/shooter_player.hpp"
 
 namespace game::camera {
 

@@ -10,9 +10,10 @@
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
 #include "engine/input/input.hpp"
-#include "framework/firearm.hpp"
-#include "framework/look_controller.hpp"
+#include "framework/combat/character_health.hpp"
+#include "framework/player/look_controller.hpp"
 #include "framework/start_order.hpp"
+#include "framework/weapons/firearm.hpp"
 #include "game/camera/color_crosshair_by_target.hpp"
 #include "game/level/ui_manager.hpp"
 #include "game/progress/levels.hpp"
@@ -155,7 +156,12 @@ void GameManager::reportPlayerDamage(float /*amount*/, engine::Vec3 attackerPosi
   if (UIManager* hud = UIManager::instance.get()) hud->ShowDamageFrom(attackerPosition);
 }
 
-void GameManager::reportKill() {
+void GameManager::reportKill(framework::CharacterHealth& victim) {
+  countKill();
+  if (victim.gameObject().name() == kGeneralName) victim.invoke("GameCompleteAfterTime", kGeneralDownDelay);
+}
+
+void GameManager::countKill() {
   ++figures_.kills;
   ScoreAddForBody();
   if (isSurvivalMode)

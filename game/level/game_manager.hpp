@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_source.hpp"
@@ -16,7 +17,7 @@
 #include "engine/core/routine.hpp"
 #include "engine/ui/text.hpp"
 #include "framework/level_rules.hpp"
-#include "framework/shooter_player.hpp"
+#include "framework/player/shooter_player.hpp"
 #include "game/progress/levels.hpp"
 
 namespace game::level {
@@ -27,6 +28,9 @@ inline constexpr int kKillsPerRefill = 50;
 inline constexpr int kRefillRounds = 100;
 /// Seconds of game time a HUD message stays up.
 inline constexpr float kMessageSeconds = 2.0f;
+/// The character whose death wins the mission, and the seconds from its death to the win.
+inline constexpr std::string_view kGeneralName = "General";
+inline constexpr float kGeneralDownDelay = 1.5f;
 
 class GameManager : public framework::LevelRules {
   TALON_COMPONENT(GameManager, framework::LevelRules)
@@ -116,11 +120,11 @@ class GameManager : public framework::LevelRules {
   bool survivalMode() const override { return isSurvivalMode; }
   /// The current level's BulletsPerLevel entry (0 when the table has none).
   int startingRounds() const override;
-  /// A character's ragdoll death or a breakable prop's hit: ScoreAddForBody, then
-  /// CountEnemiesForSurvival in survival or CountEnemies otherwise; one kill more for the win
-  /// panel.
-  void reportKill() override;
-  void reportBreakableHit() override { reportKill(); }
+  /// A character's ragdoll death: counted as countKill says; the death of the character named
+  /// "General" also schedules its GameCompleteAfterTime kGeneralDownDelay seconds later.
+  void reportKill(framework::CharacterHealth& victim) override;
+  /// A breakable prop's hit: counted as countKill says.
+  void reportBreakableHit() override { countKill(); }
   /// A qualifying head shot: ScoreAddForHead, and one head shot more for the win panel.
   void reportHeadShot() override;
   /// A magazine round used: one shot more for the accuracy, then BulletsCounter.
@@ -167,6 +171,9 @@ class GameManager : public framework::LevelRules {
   T* levelEntry(std::vector<T>& table, const char* name) const;
   template <class T>
   const T* levelEntry(const std::vector<T>& table, const char* name) const;
+  /// ScoreAddForBody, then CountEnemiesForSurvival in survival or CountEnemies otherwise; one
+  /// kill more for the win panel.
+  void countKill();
   void addScore(int levelPoints, int balancePoints);
   void showRounds(int rounds);
   void showAutoFire(bool on);

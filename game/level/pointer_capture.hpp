@@ -11,7 +11,7 @@
 // level: what it decides by is the HUD's state.
 
 #include "engine/core/component.hpp"
-#include "framework/input_state.hpp"
+#include "framework/player/input_state.hpp"
 
 namespace game::level {
 

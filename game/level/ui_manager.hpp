@@ -19,7 +19,7 @@
 #include "engine/core/component.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
-#include "framework/shooter_player.hpp"
+#include "framework/player/shooter_player.hpp"
 #include "services/analytics_client.hpp"
 
 namespace game::level {

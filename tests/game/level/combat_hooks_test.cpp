@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "framework/breakable_prop.hpp"
-#include "framework/character_health.hpp"
-#include "framework/explosive_prop.hpp"
-#include "framework/hit_zone.hpp"
+#include "framework/combat/breakable_prop.hpp"
+#include "framework/combat/character_health.hpp"
+#include "framework/combat/explosive_prop.hpp"
+#include "framework/combat/hit_zone.hpp"
 #include "level_world.hpp"
 
 namespace game::level {
@@ -98,6 +100,24 @@ TEST(CombatHooks, InSurvivalPropHitsCountKillsAndTheSemiAutomaticPistolKeepsFiri
   EXPECT_EQ(w.gun->shotsFired(), 5) << "held for 1 s at five shots a second";
   EXPECT_EQ(w.enemiesText->text, "5") << "each hit is a survival kill";
   EXPECT_EQ(w.storedInt("HighScore"), 100);
+}
+
+TEST(CombatHooks, OnlyTheGeneralsDeathWinsTheMissionOneAndAHalfSecondsLater) {
+  for (const char* name : {"General", "Soldier", "general"}) {
+    SCOPED_TRACE(name);
+    LevelSetUp setUp;
+    setUp.enemies = 5;
+    LevelWorld w(setUp);
+    framework::HitZone& zone = soldier(w, 8.0f, 10.0f);
+    zone.characterHealth()->gameObject().setName(name);
+    settle(w);
+    zone.characterHealth()->ApplyDamage(10.0f);
+    EXPECT_EQ(w.manager->remainingEnemies(), 4) << "counted like any kill";
+    w.run(1.4f);
+    EXPECT_EQ(w.storedInt("Unlock"), 0);
+    w.run(0.2f);
+    EXPECT_EQ(w.storedInt("Unlock"), std::string(name) == "General" ? 1 : 0);
+  }
 }
 
 TEST(CombatHooks, AnExplosionAndTheGoalPickupWinAndThePlayersDeathLoses) {

@@ -24,7 +24,7 @@
 #include "engine/scene_io/scene_file.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/register.hpp"
-#include "framework/shooter_player.hpp"
+#include "framework/player/shooter_player.hpp"
 #include "game/level/ui_manager.hpp"
 #include "game/register.hpp"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/ui/image.hpp"
+#include "framework/combat/character_health.hpp"
 #include "level_world.hpp"
 
 namespace game::level {
@@ -112,11 +113,12 @@ TEST(WinFigures, TheCompletePanelShowsTimeKillsHeadShotsAccuracyAndPointsEarned)
   w.engine.settings().setInt("HighScore", 1000);
   w.step();
   w.run(64.9f);
+  auto& victim = w.objectNamed("Soldier").addComponent<framework::CharacterHealth>();
   // Four rounds: three reach a target (one of them a head-shot kill), one misses; three kills.
   for (int shot = 0; shot < 4; ++shot) {
     if (shot < 3) w.manager->reportTargetHit(true);
     if (shot == 1) w.manager->reportHeadShot();
-    if (shot < 3) w.manager->reportKill();
+    if (shot < 3) w.manager->reportKill(victim);
     w.manager->reportShot();
   }
   ASSERT_EQ(w.manager->remainingEnemies(), 0);
@@ -211,9 +213,11 @@ TEST(DamageEdge, AHurtLightsTheEdgeTowardTheAttackerAndItFades) {
   FeedbackWorld w;
   w.step();
   const engine::Vec3 at = w.player->transform().position();
+  engine::GameObject& attacker = w.objectNamed("Attacker");
+  attacker.transform().setPosition(at + engine::Vec3{10.0f, 0.0f, 0.0f});  // to the right of a player facing +Z
   framework::Damage shot;
   shot.amount = 5.0f;
-  shot.attackerPosition = at + engine::Vec3{10.0f, 0.0f, 0.0f};  // to the right of a player facing +Z
+  shot.attacker = &attacker;
   w.shooter->takeDamage(shot);
   w.step();
   EXPECT_EQ(w.litEdges(), "-R--");

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/log.hpp"
-#include "framework/weapon_inventory.hpp"
+#include "framework/weapons/weapon_inventory.hpp"
 #include "game/level/game_play_canvas.hpp"
 #include "level_world.hpp"
 
