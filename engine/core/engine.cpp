@@ -80,7 +80,7 @@ void Engine::stepNanos(int64_t unscaledNanos) {
   // Per-frame updates, then routines and delayed calls, then late updates.
   forEachSystem(&EngineSystem::beforeUpdate);
   runPhase(updates_, &Component::update, "update");
-  scheduler_.runFrame(&Engine::runInvoke, nullptr);
+  scheduler_.runFrame(&Engine::runInvoke);
   forEachSystem(&EngineSystem::afterUpdate);
   runPhase(lateUpdates_, &Component::lateUpdate, "lateUpdate");
   forEachSystem(&EngineSystem::afterLateUpdate);
@@ -152,7 +152,7 @@ void Engine::compactPhase(PhaseList& list) {
   list.needsCompact = false;
 }
 
-void Engine::runInvoke(void*, Trackable& owner, const std::string& operation) {
+void Engine::runInvoke(Trackable& owner, const std::string& operation) {
   // Delayed calls are only ever scheduled by components.
   auto& component = static_cast<Component&>(owner);
   component.call(operation);

@@ -173,8 +173,8 @@ class Engine {
   void bringAlive(Scene& scene);
   void destroyNow(GameObject& object);
   void destroyComponentNow(Component& component);
-  /// Runs a due delayed call on its component; the scheduler's context pointer is not needed.
-  static void runInvoke(void*, Trackable& owner, const std::string& operation);
+  /// Runs a due delayed call on its component.
+  static void runInvoke(Trackable& owner, const std::string& operation);
 
   Time time_;
   Scheduler scheduler_{time_};

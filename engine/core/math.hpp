@@ -89,6 +89,13 @@ Mat4 trs(Vec3 position, Quat rotation, Vec3 scale);
 // ---------------------------------------------------------------------------------------------
 // Scalars and interpolation
 
+/// `v` clamped between the bounds `a` and `b`, whichever of them is the larger (std::clamp is
+/// undefined when the lower bound lies above the upper one, as a scene's limits may be written).
+inline float clampBetween(float v, float a, float b) {
+  const float low = a < b ? a : b;
+  const float high = a < b ? b : a;
+  return v < low ? low : (v > high ? high : v);
+}
 /// `v` clamped to [0, 1].
 inline float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 /// a + (b - a) * t, with no clamping of `t`.

@@ -220,7 +220,7 @@ void Scheduler::invokeLater(const Trackable& owner, std::string operation, float
   });
 }
 
-void Scheduler::runFrame(InvokeFn invoke, void* context) {
+void Scheduler::runFrame(InvokeFn invoke) {
   const auto later = [](const PendingInvoke& a, const PendingInvoke& b) {
     return a.wakeNs != b.wakeNs ? a.wakeNs > b.wakeNs : a.sequence > b.sequence;
   };
@@ -237,7 +237,7 @@ void Scheduler::runFrame(InvokeFn invoke, void* context) {
       deferred.push_back(std::move(call));
       continue;
     }
-    if (Trackable* owner = HandleTable::resolve(call.owner)) invoke(context, *owner, call.operation);
+    if (Trackable* owner = HandleTable::resolve(call.owner)) invoke(*owner, call.operation);
   }
   for (auto& call : deferred) {
     invokes_.push_back(std::move(call));

@@ -111,7 +111,7 @@ struct RealSeconds {
 class Scheduler {
  public:
   /// Called for a delayed call that is due: (owner, operation name).
-  using InvokeFn = void (*)(void* context, Trackable& owner, const std::string& operation);
+  using InvokeFn = void (*)(Trackable& owner, const std::string& operation);
 
   explicit Scheduler(const Time& time) : time_(time) {}
   ~Scheduler();
@@ -135,7 +135,7 @@ class Scheduler {
   size_t pendingInvokeCount() const { return invokes_.size(); }
 
   /// Runs this frame's due delayed calls, then resumes every routine whose wait is over.
-  void runFrame(InvokeFn invoke, void* context);
+  void runFrame(InvokeFn invoke);
 
   // Used by the awaiters.
   void waitFrame(uint32_t slot);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/math.hpp"
 #include "engine/core/type_builder.hpp"
 #include "framework/start_order.hpp"
 
@@ -34,6 +36,9 @@ TALON_DEFINE_COMPONENT(LookController) {
 
 void LookController::start() {
   instance = this;
+  if (verticalMin > verticalMax)
+    engine::log::warning("LookController on \"" + gameObject().name() + "\": verticalMin " + std::to_string(verticalMin) +
+                         " lies above verticalMax " + std::to_string(verticalMax) + "; the pitch is kept between them");
   if (!input.get())
     if (engine::GameObject* player = engine().findWithTag("Player")) input = player->getComponent<InputState>();
 }
@@ -65,8 +70,8 @@ void LookController::update() {
   }
   // Never queue pitch past the limits: the view would stick at the limit until the backlog ran
   // out after the player turned back.
-  verticalAngle = std::clamp(verticalAngle, verticalMin, verticalMax);
-  verticalDelta = std::clamp(verticalAngle + verticalDelta, verticalMin, verticalMax) - verticalAngle;
+  verticalAngle = engine::math::clampBetween(verticalAngle, verticalMin, verticalMax);
+  verticalDelta = engine::math::clampBetween(verticalAngle + verticalDelta, verticalMin, verticalMax) - verticalAngle;
 
   // Exponential smoothing of the backlog: the same feel whatever the frame rate.
   const float share = smoothTime > 0.0f ? 1.0f - std::exp(-dt / smoothTime) : 1.0f;
@@ -83,7 +88,7 @@ void LookController::update() {
 }
 
 void LookController::composeRotations() {
-  const float pitch = std::clamp(verticalAngle + verticalRecoil, verticalMin, verticalMax);
+  const float pitch = engine::math::clampBetween(verticalAngle + verticalRecoil, verticalMin, verticalMax);
   yawRotation = engine::math::angleAxis(horizontalAngle + horizontalRecoil, engine::math::kUp);
   pitchRotation = engine::math::angleAxis(-pitch, engine::math::kRight);
 }

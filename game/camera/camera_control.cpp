@@ -82,6 +82,9 @@ void reportMissing(const engine::GameObject& camera, const std::string& what) {
 }  // namespace
 
 void CameraControl::start() {
+  if (minZoom > maxZoom)
+    engine::log::warning("CameraControl: minZoom " + std::to_string(minZoom) + " lies above maxZoom " +
+                         std::to_string(maxZoom) + "; the zoom is kept between them");
   engine::GameObject& self = gameObject();
   engine::Transform* pivotTransform = transform().parent();
   engine::GameObject* pivot = pivotTransform ? &pivotTransform->gameObject() : nullptr;
@@ -140,7 +143,7 @@ void CameraControl::start() {
 float CameraControl::ClampAngle(float angle, float min, float max) {
   // fmod keeps the sign of the angle, so −370 stays −10 rather than becoming 350.
   const float remainder = std::fmod(angle, 360.0f);
-  return std::clamp(remainder, min, max);
+  return engine::math::clampBetween(remainder, min, max);
 }
 
 }  // namespace game::camera
@@ -507,7 +510,7 @@ void CameraControl::clearanceAndZoomStep(float now, float step, float smoothed) 
       zoomState = false;
       zoomDistance = previousZoomDist;
     }
-    if (rotating) zoomDistance = std::clamp(zoomDistance + InputComponent->scroll * kScrollZoomStep, minZoom, maxZoom);
+    if (rotating) zoomDistance = engine::math::clampBetween(zoomDistance + InputComponent->scroll * kScrollZoomStep, minZoom, maxZoom);
   }
 }
 

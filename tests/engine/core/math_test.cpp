@@ -362,3 +362,18 @@ TEST(SmoothDamp, ReachesMostOfTheWayInAboutTheSmoothTime) {
 }
 
 }  // namespace
+
+TEST(ClampBetween, KeepsAValueBetweenBoundsWrittenInEitherOrder) {
+  struct Case {
+    float value, a, b, expected;
+  };
+  const Case cases[] = {
+      {5.0f, 0.0f, 10.0f, 5.0f},   {-1.0f, 0.0f, 10.0f, 0.0f}, {11.0f, 0.0f, 10.0f, 10.0f},
+      {5.0f, 10.0f, 0.0f, 5.0f},   {-1.0f, 10.0f, 0.0f, 0.0f}, {11.0f, 10.0f, 0.0f, 10.0f},
+      {3.0f, 2.0f, 2.0f, 2.0f},    {-90.0f, 85.0f, -85.0f, -85.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " between " << c.a << " and " << c.b);
+    EXPECT_FLOAT_EQ(engine::math::clampBetween(c.value, c.a, c.b), c.expected);
+  }
+}
