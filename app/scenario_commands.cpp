@@ -288,11 +288,13 @@ framework::LookController* lookOf(const GameObject& o) {
 
 // Moves `o` so that it stands on `point`, facing `yaw` degrees about the vertical when given
 // (0 faces +z, 90 faces +x). A navigation agent is warped along, and the player's look turns
-// with him, so that neither pulls him back or round in the next frame.
+// with him, so that neither pulls him back or round in the next frame; the player is set down
+// at rest, without the run or the fall he had.
 void placeAt(GameObject& o, engine::Vec3 point, std::optional<float> yaw) {
   if (yaw) o.transform().setRotation(engine::math::angleAxis(*yaw, engine::math::kUp));
   const engine::Vec3 origin = point + (o.transform().position() - standingPoint(o));
   o.transform().setPosition(origin);
+  if (auto* motor = o.getComponent<framework::PlayerMotor>()) motor->velocity = engine::Vec3(0.0f);
   if (auto* agent = o.getComponent<engine::nav::NavMeshAgent>(); agent && agent->isActiveAndEnabled()) {
     if (!agent->warp(origin)) engine::log::warning("scenario: \"" + o.name() + "\" was placed off the navigation mesh");
   }
