@@ -146,7 +146,8 @@ GameObject* SceneBuilder::createObject(const Json& object, Scene& scene, Transfo
 
   std::string name = "GameObject";
   if (object.contains("name")) {
-    if (!object["name"].is_string()) return fail(place + "/name", "expected a string, got " + describe(object["name"])), nullptr;
+    if (!object["name"].is_string())
+      return fail(place + "/name", "expected a string, got " + describe(object["name"])), nullptr;
     name = object["name"].get<std::string>();
   }
   GameObject& o = scene.createObject(name, parent);
@@ -257,7 +258,8 @@ GameObject* SceneBuilder::createInstance(const Json& object, Scene& scene, Trans
   GameObject& root = *copy.roots().front();
 
   if (object.contains("name")) {
-    if (!object["name"].is_string()) return fail(place + "/name", "expected a string, got " + describe(object["name"])), nullptr;
+    if (!object["name"].is_string())
+      return fail(place + "/name", "expected a string, got " + describe(object["name"])), nullptr;
     root.setName(object["name"].get<std::string>());
   }
   if (!readCommonKeys(object, root, place)) return nullptr;
@@ -290,7 +292,8 @@ bool SceneBuilder::readOverrides(const Json& overrides, GameObject& root, const 
     Component* component = target->getComponent(*type);
     if (!component) return fail(at + "/type", "\"" + target->name() + "\" has no " + typeName);
     if (!o.contains("fields")) return fail(at, "missing the \"fields\" to write");
-    if (!o["fields"].is_object()) return fail(at + "/fields", "expected an object of field values, got " + describe(o["fields"]));
+    if (!o["fields"].is_object())
+      return fail(at + "/fields", "expected an object of field values, got " + describe(o["fields"]));
     pending_.push_back({component, &o["fields"], at + "/fields"});
   }
   return true;

@@ -385,6 +385,9 @@ const std::vector<BadDocument> kBadDocuments = {
      "unknown component type \"Rocket\"", kRig},
     {"overrides that are not a list", instanceOf(R"("template": "rig", "overrides": {"type": "Mover"})"),
      "/objects/1/overrides", "expected an array of overrides, got an object", kRig},
+    {"a template holding an instance of itself", instanceOf(R"("template": "nest")"), "/objects/1/template",
+     "nest.json: at /objects/0/children/0/template: template \"nest\" refers to itself",
+     {{"nest", R"({"objects": [{"name": "Nest", "children": [{"template": "nest"}]}]})"}}},
     {"an instance whose id is taken", instanceOf(R"("template": "rig", "id": "door")"), "/objects/1/id",
      "the id \"door\" is used twice", kRig},
 };
@@ -666,6 +669,29 @@ TEST_F(SceneFileTest, AnInstanceCopiesItsTemplateWithItsPlacementOverridesAndRef
   auto& watcher = component<Mover>("Watcher");
   EXPECT_EQ(watcher.target.get(), &eyeAt->gameObject()) << "the scene names an instance's child by its path";
   EXPECT_EQ(watcher.spare.get(), player) << "and the instance by its id";
+}
+
+TEST_F(SceneFileTest, AnInstanceInsideATemplateComesWithEveryCopyOfIt) {
+  write("templates/rig.json", R"({"objects": [
+    {"name": "Rig", "components": [{"type": "Mover", "fields": {"speed": 1}}]}]})");
+  write("templates/squad.json", R"({"objects": [
+    {"name": "Squad", "children": [
+      {"name": "Post", "id": "post"},
+      {"template": "rig", "name": "Lead", "overrides": [{"type": "Mover", "fields": {"speed": 2, "target": "post"}}]}]}
+  ]})");
+  load(R"({"objects": [
+    {"template": "squad", "name": "North"},
+    {"template": "squad", "name": "South", "position": [0, 0, -10]}
+  ]})");
+  for (const char* squad : {"North", "South"}) {
+    GameObject* o = engine_.findAny(squad);
+    ASSERT_NE(o, nullptr) << squad;
+    Transform* lead = o->transform().find("Lead");
+    ASSERT_NE(lead, nullptr) << squad;
+    auto& mover = *lead->gameObject().getComponent<Mover>();
+    EXPECT_EQ(mover.speed, 2.0f) << squad << ": the squad's own override holds in every copy";
+    EXPECT_EQ(mover.target.get(), &o->transform().find("Post")->gameObject()) << squad << ": its own post";
+  }
 }
 
 // --- The scene list -------------------------------------------------------------------------
