@@ -18,6 +18,7 @@
 #include "app/services_setup.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/nav/nav_mesh_agent.hpp"
 #include "engine/ui/event_system.hpp"
 
 namespace app {
@@ -235,6 +236,22 @@ TEST(ScenarioDriver, ASpawnOfAnUnknownTemplateNamesIt) {
   EXPECT_THAT(result.failure, HasSubstr("ghost.json: cannot be read"));
   EXPECT_FALSE(game.engine().settings().hasKey("After"));
   EXPECT_EQ(game.engine().findAny("G"), nullptr);
+}
+
+TEST(ScenarioDriver, APlacedAgentIsWarpedAndForgetsWhereItWasGoing) {
+  Game game;
+  ASSERT_TRUE(game.started()) << game.startError();
+  const ScenarioResult spawned = game.run("load-scene 1\nspawn runner Scout 2 0 3\nset-active #Scout true\nframes 2\n");
+  ASSERT_TRUE(spawned.passed) << spawned.failure;
+  auto* agent = game.engine().findAny("Scout")->getComponent<engine::nav::NavMeshAgent>();
+  ASSERT_NE(agent, nullptr);
+  ASSERT_TRUE(agent->setDestination(engine::Vec3(12, 0, 3)));
+  game.app().runFrames(5);
+  ASSERT_TRUE(agent->hasPath());
+
+  const ScenarioResult placed = game.run("place #Scout -6 0 4\nframes 20\nexpect-near #Scout -6 0 4 0.2\n");
+  EXPECT_TRUE(placed.passed) << placed.failure;
+  EXPECT_FALSE(agent->hasPath()) << "the agent still runs to the destination it had before it was placed";
 }
 
 TEST(ScenarioDriver, ASetRightAfterALoadLandsBeforeTheStartStep) {
