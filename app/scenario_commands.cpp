@@ -332,6 +332,9 @@ void spawn(const Tokens& t, ScenarioContext& context) {
   const std::string& name = t[2].text;
   const engine::Vec3 point = pointArg(t, 3, usage);
   const std::optional<float> yaw = yawArg(t, 6, usage);
+  // The copy is found later as #NAME, so its name must read as one target step.
+  if (name.find_first_of("#/.[") != std::string::npos)
+    throw Failure("\"" + name + "\" cannot name an object a script can find: write it without '#', '/', '.' or '['");
   if (engine.findAny(name)) throw Failure("an object named \"" + name + "\" already exists");
   auto* templates = engine.service<engine::scene_io::TemplateLibrary>();
   if (!templates) throw Failure("there are no templates to spawn from");
