@@ -306,7 +306,7 @@ void placeAt(GameObject& o, engine::Vec3 point, std::optional<float> yaw) {
   }
 }
 
-// Three numbers from tokens[first], and an optional yaw after them when `yawAllowed`.
+// X Y Z from tokens[first] on; `usage` is the message when they are missing or not numbers.
 engine::Vec3 pointArg(const Tokens& t, size_t first, const std::string& usage) {
   float xyz[3];
   for (size_t i = 0; i < 3; ++i) {
@@ -317,6 +317,7 @@ engine::Vec3 pointArg(const Tokens& t, size_t first, const std::string& usage) {
   return engine::Vec3(xyz[0], xyz[1], xyz[2]);
 }
 
+// The optional yaw at tokens[at], degrees.
 std::optional<float> yawArg(const Tokens& t, size_t at, const std::string& usage) {
   if (at >= t.size()) return std::nullopt;
   const auto f = asFloat(t[at]);

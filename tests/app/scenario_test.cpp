@@ -206,6 +206,10 @@ TEST(ScenarioDriver, AMistakeInTheScriptIsReportedWithItsLineAndStopsTheRun) {
        0},
       {"place #Canvas 0 0 0 left", 1,
        "place takes a target and X Y Z with an optional yaw, or a target and where another stands", 0},
+      // A number beyond float range is no number at all, not an infinity.
+      {"place #Canvas 0 1e39 0", 1,
+       "place takes a target and X Y Z with an optional yaw, or a target and where another stands", 0},
+      {"expect-timescale -1e39", 1, "expect-timescale needs a number", 0},
       {"place #Canvas #Ghost", 1, "no object named \"Ghost\"", 0},
       {"place #Ghost 0 0 0", 1, "no object named \"Ghost\"", 0},
       {"expect-near #Canvas 0 0 0 -1", 1, "expect-near takes a target, X Y Z and a distance >= 0", 0},
