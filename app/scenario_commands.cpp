@@ -1,17 +1,25 @@
 // The driver's own commands, one row each: frames and seconds, clicks and calls, fields,
-// expectations, the settings store, input and scene loads.
+// expectations, objects placed in the world, the settings store, input and scene loads.
 
 #include <cmath>
+#include <optional>
 #include <sstream>
+
+#include <glm/geometric.hpp>
 
 #include "app/scenario.hpp"
 #include "app/scenario_targets.hpp"
 #include "app/scenario_tokens.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/nav/nav_mesh_agent.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/scene_io/field_io.hpp"
+#include "engine/scene_io/scene_file.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
+#include "framework/look_controller.hpp"
+#include "framework/player_motor.hpp"
 
 namespace app {
 
@@ -255,6 +263,158 @@ void expectRotation(const Tokens& t, ScenarioContext& context) {
                 showFloat(got.x) + " " + showFloat(got.y) + " " + showFloat(got.z));
 }
 
+// --- Objects in the world ---------------------------------------------------------------------
+
+// Where an object stands: for a body (the player, a soldier: an upright capsule) the bottom of
+// its capsule, its feet; for a navigation agent without one the agent's point on the mesh;
+// for anything else its origin.
+engine::Vec3 standingPoint(const GameObject& o) {
+  auto* capsule = o.getComponent<engine::physics::CapsuleCollider>();
+  if (capsule && capsule->direction == 1)
+    return capsule->worldCenter() - engine::math::kUp * (capsule->worldHeight() * 0.5f);
+  if (auto* agent = o.getComponent<engine::nav::NavMeshAgent>())
+    return o.transform().position() - engine::math::kUp * agent->baseOffset;
+  return o.transform().position();
+}
+
+// The look controller that turns `o`'s view: its motor's, one below it, or the scene's when
+// `o` is the player.
+framework::LookController* lookOf(const GameObject& o) {
+  if (auto* motor = o.getComponent<framework::PlayerMotor>(); motor && motor->look) return motor->look.get();
+  if (auto* look = o.getComponentInChildren<framework::LookController>(true)) return look;
+  if (o.compareTag("Player")) return framework::LookController::instance.get();
+  return nullptr;
+}
+
+// Moves `o` so that it stands on `point`, facing `yaw` degrees about the vertical when given
+// (0 faces +z, 90 faces +x). A navigation agent is warped along, and the player's look turns
+// with him, so that neither pulls him back or round in the next frame; the player is set down
+// at rest, without the run or the fall he had.
+void placeAt(GameObject& o, engine::Vec3 point, std::optional<float> yaw) {
+  if (yaw) o.transform().setRotation(engine::math::angleAxis(*yaw, engine::math::kUp));
+  const engine::Vec3 origin = point + (o.transform().position() - standingPoint(o));
+  o.transform().setPosition(origin);
+  if (auto* motor = o.getComponent<framework::PlayerMotor>()) motor->velocity = engine::Vec3(0.0f);
+  if (auto* agent = o.getComponent<engine::nav::NavMeshAgent>(); agent && agent->isActiveAndEnabled()) {
+    if (!agent->warp(origin)) engine::log::warning("scenario: \"" + o.name() + "\" was placed off the navigation mesh");
+  }
+  if (auto* look = yaw ? lookOf(o) : nullptr) {
+    look->horizontalAngle = *yaw;
+    look->horizontalDelta = 0.0f;
+    look->horizontalRecoil = 0.0f;
+    look->yawRotation = engine::math::angleAxis(*yaw, engine::math::kUp);
+  }
+}
+
+// X Y Z from tokens[first] on; `usage` is the message when they are missing or not numbers.
+engine::Vec3 pointArg(const Tokens& t, size_t first, const std::string& usage) {
+  float xyz[3];
+  for (size_t i = 0; i < 3; ++i) {
+    const auto f = first + i < t.size() ? asFloat(t[first + i]) : std::nullopt;
+    if (!f) throw Failure(usage);
+    xyz[i] = *f;
+  }
+  return engine::Vec3(xyz[0], xyz[1], xyz[2]);
+}
+
+// The optional yaw at tokens[at], degrees.
+std::optional<float> yawArg(const Tokens& t, size_t at, const std::string& usage) {
+  if (at >= t.size()) return std::nullopt;
+  const auto f = asFloat(t[at]);
+  if (!f) throw Failure(usage);
+  return *f;
+}
+
+std::string showPoint(engine::Vec3 p) { return showFloat(p.x) + " " + showFloat(p.y) + " " + showFloat(p.z); }
+
+void spawn(const Tokens& t, ScenarioContext& context) {
+  const std::string usage = "spawn takes a template, a name, X Y Z and an optional yaw";
+  engine::Engine& engine = context.app.engine();
+  const std::string& name = t[2].text;
+  const engine::Vec3 point = pointArg(t, 3, usage);
+  const std::optional<float> yaw = yawArg(t, 6, usage);
+  // The copy is found later as #NAME, so its name must read as one target step.
+  if (name.find_first_of("#/.[") != std::string::npos)
+    throw Failure("\"" + name + "\" cannot name an object a script can find: write it without '#', '/', '.' or '['");
+  if (engine.findAny(name)) throw Failure("an object named \"" + name + "\" already exists");
+  auto* templates = engine.service<engine::scene_io::TemplateLibrary>();
+  if (!templates) throw Failure("there are no templates to spawn from");
+  std::string error;
+  GameObject* original = templates->get(t[1].text, error);
+  if (!original) throw Failure(error);
+  // Copied inactive, so that the script can set fields before its creation steps run.
+  const bool wasActive = original->activeSelf();
+  original->setActive(false);
+  GameObject& copy = engine.instantiate(*original);
+  original->setActive(wasActive);
+  copy.setName(name);
+  placeAt(copy, point, yaw);
+}
+
+void setActive(const Tokens& t, ScenarioContext& context) {
+  const bool active = boolArg(t[2]);
+  Targets(context.app.engine()).object(t[1].text).setActive(active);
+}
+
+void place(const Tokens& t, ScenarioContext& context) {
+  const std::string usage = "place takes a target and X Y Z with an optional yaw, or a target and where another stands";
+  Targets targets(context.app.engine());
+  GameObject& o = targets.object(t[1].text);
+  if (t.size() == 3) {
+    if (asFloat(t[2])) throw Failure(usage);
+    placeAt(o, standingPoint(targets.object(t[2].text)), std::nullopt);
+    return;
+  }
+  placeAt(o, pointArg(t, 2, usage), yawArg(t, 5, usage));
+}
+
+void expectNear(const Tokens& t, ScenarioContext& context) {
+  const std::string usage = "expect-near takes a target, X Y Z and a distance >= 0";
+  const engine::Vec3 want = pointArg(t, 2, usage);
+  const auto radius = asFloat(t[5]);
+  if (!radius || *radius < 0.0f) throw Failure(usage);
+  const engine::Vec3 got = standingPoint(Targets(context.app.engine()).object(t[1].text));
+  const float distance = glm::length(got - want);
+  context.check(distance <= *radius, t[1].text + " within " + showFloat(*radius) + " of " + showPoint(want),
+                showPoint(got) + " (" + showFloat(distance) + " away)");
+}
+
+void expectExists(const Tokens& t, ScenarioContext& context) {
+  const bool want = boolArg(t[2]);
+  const auto parts = splitPath(t[1].text);
+  bool exists = false;
+  try {
+    const Target target = Targets(context.app.engine()).resolve(parts, parts.size());
+    exists = target.object && !target.object->destroyRequested();
+  } catch (const Failure&) {
+    // Naming nothing is an answer here, not a mistake.
+  }
+  context.check(exists == want, t[1].text + (want ? " to exist" : " to be gone"), exists ? "it exists" : "nothing");
+}
+
+// expect-below / expect-above: a number field compared strictly with a bound.
+void expectBound(const Tokens& t, ScenarioContext& context) {
+  const bool below = t[0].text == "expect-below";
+  const std::string& expr = t[1].text;
+  const auto bound = asFloat(t[2]);
+  if (!bound) throw Failure(t[0].text + " needs a number to compare with");
+  const auto parts = splitPath(t[1].text);
+  auto [holder, field] = Targets(context.app.engine()).fieldOf(parts);
+  const bool number = field->kind == engine::FieldKind::Int || field->kind == engine::FieldKind::Float;
+  if (!number || (field->isArray && !parts.back().index)) throw Failure(expr + " is not a number");
+  Json got;
+  if (parts.back().index) {
+    const size_t n = field->size(*holder);
+    if (*parts.back().index >= n) throw Failure(expr + " is out of range (" + std::to_string(n) + " elements)");
+    got = engine::scene_io::readElement(*holder, *field, *parts.back().index);
+  } else {
+    got = engine::scene_io::readField(*holder, *field);
+  }
+  const double value = got.get<double>();
+  const bool ok = below ? value < *bound : value > *bound;
+  context.check(ok, expr + (below ? " below " : " above ") + showFloat(*bound), show(got));
+}
+
 // --- The settings store -----------------------------------------------------------------------
 
 void prefInt(const Tokens& t, ScenarioContext& context) {
@@ -373,6 +533,13 @@ const ScenarioCommands& builtInScenarioCommands() {
       {"expect-text", 2, 2, "", expectText},
       {"expect-interactable", 2, 2, "", expectInteractable},
       {"expect-rotation", 4, 4, "", expectRotation},
+      {"spawn", 5, 6, "spawn takes a template, a name, X Y Z and an optional yaw", spawn},
+      {"set-active", 2, 2, "", setActive},
+      {"place", 2, 5, "place takes a target and X Y Z with an optional yaw, or a target and where another stands", place},
+      {"expect-near", 5, 5, "", expectNear},
+      {"expect-exists", 2, 2, "", expectExists},
+      {"expect-below", 2, 2, "", expectBound},
+      {"expect-above", 2, 2, "", expectBound},
       {"pref-int", 2, 2, "", prefInt},
       {"pref-float", 2, 2, "", prefFloat},
       {"pref-string", 2, 2, "", prefString},

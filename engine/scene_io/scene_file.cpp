@@ -102,8 +102,9 @@ bool SceneBuilder::fail(const std::string& place, const std::string& message) {
   return false;
 }
 
-bool SceneBuilder::build(const Json& document, Scene& scene) {
+bool SceneBuilder::build(const Json& document, Scene& scene, Transform* parent) {
   scene_ = &scene;
+  top_ = parent;
   ids_.clear();
   pending_.clear();
   roots_.clear();
@@ -119,7 +120,7 @@ bool SceneBuilder::build(const Json& document, Scene& scene) {
 
   // Objects and components first, so that references may point forward.
   for (size_t i = 0; i < objects.size(); ++i)
-    if (!createObject(objects[i], scene, nullptr, "/objects/" + std::to_string(i))) return false;
+    if (!createObject(objects[i], scene, parent, "/objects/" + std::to_string(i))) return false;
   // Then every field, through the registry.
   for (const PendingFields& p : pending_) {
     const ComponentType& type = p.component->type();
@@ -139,54 +140,20 @@ GameObject* SceneBuilder::createObject(const Json& object, Scene& scene, Transfo
   static const std::set<std::string, std::less<>> kKeys = {"name",     "id",    "tag",        "layer",   "active",
                                                            "position", "rotation", "scale", "components", "children"};
   if (!object.is_object()) return fail(place, "expected an object, got " + describe(object)), nullptr;
+  if (object.contains("template")) return createInstance(object, scene, parent, place);
   for (auto& [key, value] : object.items())
     if (!kKeys.count(key)) return fail(place + "/" + pointerKey(key), "unknown key \"" + key + "\""), nullptr;
 
-  auto stringAt = [&](const char* key, std::string fallback, std::string& out) {
-    if (!object.contains(key)) {
-      out = std::move(fallback);
-      return true;
-    }
-    if (!object[key].is_string()) return fail(place + "/" + key, "expected a string, got " + describe(object[key]));
-    out = object[key].get<std::string>();
-    return true;
-  };
-  std::string name, tag, id;
-  if (!stringAt("name", "GameObject", name) || !stringAt("tag", "Untagged", tag) || !stringAt("id", "", id))
-    return nullptr;
-
+  std::string name = "GameObject";
+  if (object.contains("name")) {
+    if (!object["name"].is_string())
+      return fail(place + "/name", "expected a string, got " + describe(object["name"])), nullptr;
+    name = object["name"].get<std::string>();
+  }
   GameObject& o = scene.createObject(name, parent);
   // Listed at once, so that a caller can take away a root this build leaves half made.
-  if (!parent) roots_.push_back(&o);
-  o.setTag(tag);
-  if (object.contains("id")) {
-    if (id.empty()) return fail(place + "/id", "an id must not be empty"), nullptr;
-    if (!ids_.emplace(id, &o).second) return fail(place + "/id", "the id \"" + id + "\" is used twice"), nullptr;
-  }
-  if (object.contains("layer")) {
-    const Json& layer = object["layer"];
-    if (!layer.is_number_integer() || layer.get<int64_t>() < 0 || layer.get<int64_t>() > 31)
-      return fail(place + "/layer", "expected a layer 0 to 31, got " + describe(layer)), nullptr;
-    o.setLayer(layer.get<int>());
-  }
-  if (object.contains("active")) {
-    if (!object["active"].is_boolean())
-      return fail(place + "/active", "expected true or false, got " + describe(object["active"])), nullptr;
-    o.setActive(object["active"].get<bool>());
-  }
-  Vec3 v;
-  if (object.contains("position")) {
-    if (!readVec3(object["position"], v)) return fail(place + "/position", "expected [x, y, z]"), nullptr;
-    o.transform().setLocalPosition(v);
-  }
-  if (object.contains("rotation")) {
-    if (!readVec3(object["rotation"], v)) return fail(place + "/rotation", "expected Euler angles [x, y, z]"), nullptr;
-    o.transform().setLocalRotation(math::euler(v));
-  }
-  if (object.contains("scale")) {
-    if (!readVec3(object["scale"], v)) return fail(place + "/scale", "expected [x, y, z]"), nullptr;
-    o.transform().setLocalScale(v);
-  }
+  if (parent == top_) roots_.push_back(&o);
+  if (!readCommonKeys(object, o, place)) return nullptr;
 
   if (object.contains("components")) {
     const Json& components = object["components"];
@@ -228,6 +195,110 @@ GameObject* SceneBuilder::createObject(const Json& object, Scene& scene, Transfo
   return &o;
 }
 
+bool SceneBuilder::readCommonKeys(const Json& object, GameObject& o, const std::string& place) {
+  auto stringAt = [&](const char* key, std::string& out) {
+    if (!object.contains(key)) return true;
+    if (!object[key].is_string()) return fail(place + "/" + key, "expected a string, got " + describe(object[key]));
+    out = object[key].get<std::string>();
+    return true;
+  };
+  std::string tag = o.tag(), id;
+  if (!stringAt("tag", tag) || !stringAt("id", id)) return false;
+  o.setTag(tag);
+  if (object.contains("id")) {
+    if (id.empty()) return fail(place + "/id", "an id must not be empty");
+    if (!ids_.emplace(id, &o).second) return fail(place + "/id", "the id \"" + id + "\" is used twice");
+  }
+  if (object.contains("layer")) {
+    const Json& layer = object["layer"];
+    if (!layer.is_number_integer() || layer.get<int64_t>() < 0 || layer.get<int64_t>() > 31)
+      return fail(place + "/layer", "expected a layer 0 to 31, got " + describe(layer));
+    o.setLayer(layer.get<int>());
+  }
+  if (object.contains("active")) {
+    if (!object["active"].is_boolean())
+      return fail(place + "/active", "expected true or false, got " + describe(object["active"]));
+    o.setActive(object["active"].get<bool>());
+  }
+  Vec3 v;
+  if (object.contains("position")) {
+    if (!readVec3(object["position"], v)) return fail(place + "/position", "expected [x, y, z]");
+    o.transform().setLocalPosition(v);
+  }
+  if (object.contains("rotation")) {
+    if (!readVec3(object["rotation"], v)) return fail(place + "/rotation", "expected Euler angles [x, y, z]");
+    o.transform().setLocalRotation(math::euler(v));
+  }
+  if (object.contains("scale")) {
+    if (!readVec3(object["scale"], v)) return fail(place + "/scale", "expected [x, y, z]");
+    o.transform().setLocalScale(v);
+  }
+  return true;
+}
+
+GameObject* SceneBuilder::createInstance(const Json& object, Scene& scene, Transform* parent, const std::string& place) {
+  static const std::set<std::string, std::less<>> kKeys = {"template", "name",     "id",       "tag",   "layer",
+                                                           "active",   "position", "rotation", "scale", "overrides"};
+  for (auto& [key, value] : object.items())
+    if (!kKeys.count(key)) return fail(place + "/" + pointerKey(key), "unknown key \"" + key + "\""), nullptr;
+  const Json& templateName = object["template"];
+  if (!templateName.is_string())
+    return fail(place + "/template", "expected a template name, got " + describe(templateName)), nullptr;
+  if (!templates_) return fail(place + "/template", "templates are not available here"), nullptr;
+  std::string error, templateFile;
+  const Json* document = templates_->document(templateName.get<std::string>(), error, templateFile);
+  if (!document) return fail(place + "/template", error), nullptr;
+
+  // The template's objects are built afresh from its file, their references within the copy.
+  SceneBuilder copy(engine_, templateFile, templates_);
+  const bool built = copy.build(*document, scene, parent);
+  if (parent == top_) roots_.insert(roots_.end(), copy.roots().begin(), copy.roots().end());
+  if (!built) return fail(place + "/template", copy.error()), nullptr;
+  if (copy.roots().size() != 1) return fail(place + "/template", "a template holds exactly one root object"), nullptr;
+  GameObject& root = *copy.roots().front();
+
+  if (object.contains("name")) {
+    if (!object["name"].is_string())
+      return fail(place + "/name", "expected a string, got " + describe(object["name"])), nullptr;
+    root.setName(object["name"].get<std::string>());
+  }
+  if (!readCommonKeys(object, root, place)) return nullptr;
+  if (object.contains("overrides") && !readOverrides(object["overrides"], root, place + "/overrides")) return nullptr;
+  return &root;
+}
+
+bool SceneBuilder::readOverrides(const Json& overrides, GameObject& root, const std::string& place) {
+  if (!overrides.is_array()) return fail(place, "expected an array of overrides, got " + describe(overrides));
+  for (size_t i = 0; i < overrides.size(); ++i) {
+    const std::string at = place + "/" + std::to_string(i);
+    const Json& o = overrides[i];
+    if (!o.is_object()) return fail(at, "expected an object, got " + describe(o));
+    for (auto& [key, value] : o.items())
+      if (key != "child" && key != "type" && key != "fields")
+        return fail(at + "/" + pointerKey(key), "unknown key \"" + key + "\"");
+
+    GameObject* target = &root;
+    if (o.contains("child")) {
+      if (!o["child"].is_string()) return fail(at + "/child", "expected a child path, got " + describe(o["child"]));
+      const std::string child = o["child"].get<std::string>();
+      Transform* t = child.empty() ? nullptr : root.transform().find(child);
+      if (!t) return fail(at + "/child", "\"" + root.name() + "\" has no child \"" + child + "\"");
+      target = &t->gameObject();
+    }
+    if (!o.contains("type") || !o["type"].is_string()) return fail(at, "missing the component's \"type\"");
+    const std::string typeName = o["type"].get<std::string>();
+    const ComponentType* type = engine_.registry().find(typeName);
+    if (!type) return fail(at + "/type", "unknown component type \"" + typeName + "\"");
+    Component* component = target->getComponent(*type);
+    if (!component) return fail(at + "/type", "\"" + target->name() + "\" has no " + typeName);
+    if (!o.contains("fields")) return fail(at, "missing the \"fields\" to write");
+    if (!o["fields"].is_object())
+      return fail(at + "/fields", "expected an object of field values, got " + describe(o["fields"]));
+    pending_.push_back({component, &o["fields"], at + "/fields"});
+  }
+  return true;
+}
+
 GameObject* SceneBuilder::resolve(const Json& designator, std::string& error) {
   if (designator.is_object() && designator.contains("template")) {
     if (!designator["template"].is_string()) return error = "a template is named by a string", nullptr;
@@ -262,8 +333,17 @@ GameObject* TemplateLibrary::get(std::string_view name) {
 }
 
 GameObject* TemplateLibrary::get(std::string_view name, std::string& error) {
+  std::string fileName;
+  if (!document(name, error, fileName)) return nullptr;
+  return loaded_.find(name)->second.root.get();
+}
+
+const Json* TemplateLibrary::document(std::string_view name, std::string& error, std::string& fileName) {
   if (auto it = loaded_.find(name); it != loaded_.end()) {
-    if (GameObject* o = it->second.get()) return o;
+    if (it->second.root.get()) {
+      fileName = it->second.fileName;
+      return &it->second.document;
+    }
     loaded_.erase(it);
   }
   if (!validTemplateName(name)) return error = "\"" + std::string(name) + "\" is not a valid template name", nullptr;
@@ -271,7 +351,8 @@ GameObject* TemplateLibrary::get(std::string_view name, std::string& error) {
   const std::filesystem::path file = dir_ / (std::string(name) + ".json");
   std::string text;
   Json document;
-  if (!readFile(file, text, error) || !parseJson(text, file.string(), document, error)) return nullptr;
+  if (!readFile(file, text, error)) return error = "unknown template \"" + std::string(name) + "\": " + error, nullptr;
+  if (!parseJson(text, file.string(), document, error)) return nullptr;
   loading_.emplace(name);
   SceneBuilder builder(engine_, file.string(), this);
   Scene& holder = engine_.templateScene();
@@ -288,8 +369,9 @@ GameObject* TemplateLibrary::get(std::string_view name, std::string& error) {
     return nullptr;
   }
   GameObject* root = builder.roots().front();
-  loaded_.emplace(std::string(name), Ref<GameObject>(root));
-  return root;
+  fileName = file.string();
+  auto [it, added] = loaded_.emplace(std::string(name), Loaded{Ref<GameObject>(root), std::move(document), fileName});
+  return &it->second.document;
 }
 
 // --- Scene files ----------------------------------------------------------------------------

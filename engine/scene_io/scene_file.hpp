@@ -16,6 +16,21 @@
 // root object and lives at content/templates/<name>.json. The build order of scenes is the list
 // in content/scenes/scenes.json: {"scenes": ["menu.json", "game.json"]}.
 //
+// An object (a root or a child) may instead be a copy of a template, placed and adjusted:
+//
+//       { "template": "player_rig", "name": "Player", "id": "player", "active": true,
+//         "position": [0, 1, 0], "rotation": [0, 90, 0],
+//         "overrides": [ { "child": "Pivot/Eye", "type": "CameraControl",
+//                          "fields": { "target": "door", "fov": 70 } } ] }
+//
+// The copy's parent is where it is written, as for any object. Its "name", "tag", "layer",
+// "active", "position", "rotation" and "scale" replace those of the template's root; its "id"
+// names the copy in this file. Each override writes fields of the first component of "type" on
+// the copy's root, or on the descendant at "child" ("a/b" from the root). The template's own
+// fields are written first, then the overrides, whose references (ids and paths) name objects of
+// this file, so that a placed rig can point at the scene around it. Inside a template file an
+// instance of another template works the same way.
+//
 // A malformed file is refused with one message naming the file, the place in it (a line and
 // column for syntax, a JSON pointer such as /objects/2/components/0/fields/speed otherwise) and
 // what is wrong.
@@ -51,7 +66,9 @@ class SceneBuilder {
   /// Builds every root object of `document` into `scene`. On error returns false with `error()`
   /// set; objects already built stay in `scene` (which the caller then discards, or clears of
   /// roots()).
-  bool build(const Json& document, Scene& scene);
+  bool build(const Json& document, Scene& scene) { return build(document, scene, nullptr); }
+  /// Builds the root objects of `document` as children of `parent` (nullptr: scene roots).
+  bool build(const Json& document, Scene& scene, Transform* parent);
   /// The root objects the last build() created, in file order; after an error, the last one may
   /// be half built.
   const std::vector<GameObject*>& roots() const { return roots_; }
@@ -64,6 +81,12 @@ class SceneBuilder {
     std::string place;
   };
   GameObject* createObject(const Json& object, Scene& scene, Transform* parent, const std::string& place);
+  /// A copy of the template `object` names, with its placement and overrides; see the top.
+  GameObject* createInstance(const Json& object, Scene& scene, Transform* parent, const std::string& place);
+  /// Reads the keys an object and an instance share: "id", "tag", "layer", "active" and the
+  /// placement. False (with the error set) on a malformed one.
+  bool readCommonKeys(const Json& object, GameObject& o, const std::string& place);
+  bool readOverrides(const Json& overrides, GameObject& root, const std::string& place);
   GameObject* resolve(const Json& designator, std::string& error);
   bool fail(const std::string& place, const std::string& message);
 
@@ -71,6 +94,7 @@ class SceneBuilder {
   std::string fileName_;
   TemplateLibrary* templates_;
   Scene* scene_ = nullptr;
+  Transform* top_ = nullptr;  // the parent of this build's roots
   std::map<std::string, GameObject*, std::less<>> ids_;
   std::vector<PendingFields> pending_;
   std::vector<GameObject*> roots_;
@@ -86,11 +110,20 @@ class TemplateLibrary {
   /// nullptr with `error` set.
   GameObject* get(std::string_view name, std::string& error);
   GameObject* get(std::string_view name);
+  /// The parsed file of template `name`, loaded (and so checked) as get() loads it, and the
+  /// file's path for messages; nullptr with `error` set ("unknown template ..." when there is
+  /// no such file). Scene files build their instances from it.
+  const Json* document(std::string_view name, std::string& error, std::string& fileName);
 
  private:
+  struct Loaded {
+    Ref<GameObject> root;
+    Json document;
+    std::string fileName;
+  };
   Engine& engine_;
   std::filesystem::path dir_;
-  std::map<std::string, Ref<GameObject>, std::less<>> loaded_;
+  std::map<std::string, Loaded, std::less<>> loaded_;
   std::set<std::string, std::less<>> loading_;
 };
 

@@ -18,6 +18,7 @@
 #include "app/services_setup.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/nav/nav_mesh_agent.hpp"
 #include "engine/ui/event_system.hpp"
 
 namespace app {
@@ -110,6 +111,15 @@ TEST(ScenarioDriver, AFailedExpectationNamesTheLineWhatWasExpectedAndWhatWasGot)
       {"call PlaceholderMenu.Freeze\nexpect-timescale 1", 2, "expected time scale 1, got 0", 0},
       {"expect-log \"never written\"", 1, "expected a log line containing \"never written\", got none", 0},
       {"frames 1\nexpect-no-log \"menu ready\"", 2, "expected no log line containing \"menu ready\", got one", 0},
+      {"spawn flag F 1 2 3\nexpect-near #F 1 2 4 0.5", 2, "expected #F within 0.5 of 1 2 4, got 1 2 3 (1 away)", 0},
+      {"spawn walker W 0 0 0\nexpect-near #W 0 0.8 0 0.1", 2, "expected #W within 0.1 of 0 0.8 0, got 0 0 0 (0.8 away)",
+       0},
+      {"expect-exists #Ghost true", 1, "expected #Ghost to exist, got nothing", 0},
+      {"expect-exists #Canvas false", 1, "expected #Canvas to be gone, got it exists", 0},
+      {"expect-below PlaceholderMenu.clicks 0", 1, "expected PlaceholderMenu.clicks below 0, got 0", 0},
+      {"expect-above PlaceholderMenu.volume 1", 1, "expected PlaceholderMenu.volume above 1, got 1", 0},
+      {"expect-below PlaceholderMenu.levelTimes[1] 90.5\nexpect-above PlaceholderMenu.levelTimes[0] 60", 2,
+       "expected PlaceholderMenu.levelTimes[0] above 60, got 60", 1},
   };
   for (const FailingScript& s : scripts) {
     Game game;
@@ -178,6 +188,42 @@ TEST(ScenarioDriver, AMistakeInTheScriptIsReportedWithItsLineAndStopsTheRun) {
       {"expect-log menu", 1, "expect-log needs a string in double quotes", 0},
       {"input Horizontal left", 1, "input needs an axis name and a number", 0},
       {"load-scene 9", 1, "scene 9 could not be loaded", 0},
+      {"spawn walker Scout 1 0 2\nspawn flag Scout 0 0 0", 2, "an object named \"Scout\" already exists", 0},
+      {"spawn flag Canvas 0 0 0", 1, "an object named \"Canvas\" already exists", 0},
+      {"spawn walker #W 0 0 0", 1, "\"#W\" cannot name an object a script can find: write it without '#', '/', '.' or '['",
+       0},
+      {"spawn walker Rear.Guard 0 0 0", 1,
+       "\"Rear.Guard\" cannot name an object a script can find: write it without '#', '/', '.' or '['", 0},
+      {"spawn walker W 0 0", 1, "spawn takes a template, a name, X Y Z and an optional yaw", 0},
+      {"spawn walker W 0 0 up", 1, "spawn takes a template, a name, X Y Z and an optional yaw", 0},
+      {"spawn walker W 0 0 0 east", 1, "spawn takes a template, a name, X Y Z and an optional yaw", 0},
+      {"spawn ../secret W 0 0 0", 1, "\"../secret\" is not a valid template name", 0},
+      {"set-active #Ghost true", 1, "no object named \"Ghost\"", 0},
+      {"set-active #Canvas yes", 1, "expected true or false, got \"yes\"", 0},
+      {"place #Canvas 1 2", 1,
+       "place takes a target and X Y Z with an optional yaw, or a target and where another stands", 0},
+      {"place #Canvas 1", 1, "place takes a target and X Y Z with an optional yaw, or a target and where another stands",
+       0},
+      {"place #Canvas 0 0 0 left", 1,
+       "place takes a target and X Y Z with an optional yaw, or a target and where another stands", 0},
+      // A number beyond float range is no number at all, not an infinity.
+      {"place #Canvas 0 1e39 0", 1,
+       "place takes a target and X Y Z with an optional yaw, or a target and where another stands", 0},
+      {"expect-timescale -1e39", 1, "expect-timescale needs a number", 0},
+      {"place #Canvas #Ghost", 1, "no object named \"Ghost\"", 0},
+      {"place #Ghost 0 0 0", 1, "no object named \"Ghost\"", 0},
+      {"expect-near #Canvas 0 0 0 -1", 1, "expect-near takes a target, X Y Z and a distance >= 0", 0},
+      {"expect-near #Canvas 0 zero 0 1", 1, "expect-near takes a target, X Y Z and a distance >= 0", 0},
+      {"expect-near #Ghost 0 0 0 1", 1, "no object named \"Ghost\"", 0},
+      {"expect-exists #Canvas perhaps", 1, "expected true or false, got \"perhaps\"", 0},
+      {"expect-exists #Canvas..x true", 1, "\"#Canvas..x\" is not a target", 0},
+      {"expect-below PlaceholderMenu.title 3", 1, "PlaceholderMenu.title is not a number", 0},
+      {"expect-below PlaceholderMenu.levelTimes 3", 1, "PlaceholderMenu.levelTimes is not a number", 0},
+      {"expect-above PlaceholderMenu.clicks many", 1, "expect-above needs a number to compare with", 0},
+      {"expect-above PlaceholderMenu.levelTimes[5] 3", 1, "PlaceholderMenu.levelTimes[5] is out of range (3 elements)",
+       0},
+      {"expect-below PlaceholderMenu.nothing 1", 1, "PlaceholderMenu on \"Canvas\" has no field \"nothing\"", 0},
+      {"expect-below #Ghost.clicks 1", 1, "no object named \"Ghost\"", 0},
   };
   for (const FailingScript& s : scripts) {
     Game game;
@@ -187,6 +233,33 @@ TEST(ScenarioDriver, AMistakeInTheScriptIsReportedWithItsLineAndStopsTheRun) {
     EXPECT_EQ(result.failure, "menu.scn:" + std::to_string(s.line) + ": " + s.message) << s.script;
     EXPECT_FALSE(game.engine().settings().hasKey("After")) << s.script << ": the lines after the mistake ran";
   }
+}
+
+TEST(ScenarioDriver, ASpawnOfAnUnknownTemplateNamesIt) {
+  Game game;
+  ASSERT_TRUE(game.started()) << game.startError();
+  const ScenarioResult result = game.run("spawn ghost G 0 0 0\npref-int After 1\n");
+  EXPECT_FALSE(result.passed);
+  EXPECT_THAT(result.failure, ::testing::StartsWith("menu.scn:1: unknown template \"ghost\": "));
+  EXPECT_THAT(result.failure, HasSubstr("ghost.json: cannot be read"));
+  EXPECT_FALSE(game.engine().settings().hasKey("After"));
+  EXPECT_EQ(game.engine().findAny("G"), nullptr);
+}
+
+TEST(ScenarioDriver, APlacedAgentIsWarpedAndForgetsWhereItWasGoing) {
+  Game game;
+  ASSERT_TRUE(game.started()) << game.startError();
+  const ScenarioResult spawned = game.run("load-scene 1\nspawn runner Scout 2 0 3\nset-active #Scout true\nframes 2\n");
+  ASSERT_TRUE(spawned.passed) << spawned.failure;
+  auto* agent = game.engine().findAny("Scout")->getComponent<engine::nav::NavMeshAgent>();
+  ASSERT_NE(agent, nullptr);
+  ASSERT_TRUE(agent->setDestination(engine::Vec3(12, 0, 3)));
+  game.app().runFrames(5);
+  ASSERT_TRUE(agent->hasPath());
+
+  const ScenarioResult placed = game.run("place #Scout -6 0 4\nframes 20\nexpect-near #Scout -6 0 4 0.2\n");
+  EXPECT_TRUE(placed.passed) << placed.failure;
+  EXPECT_FALSE(agent->hasPath()) << "the agent still runs to the destination it had before it was placed";
 }
 
 TEST(ScenarioDriver, ASetRightAfterALoadLandsBeforeTheStartStep) {

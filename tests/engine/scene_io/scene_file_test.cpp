@@ -195,6 +195,18 @@ std::string moverWith(const std::string& fields) {
 
 const std::string kMoverField = "/objects/0/components/0/fields/";
 
+// A scene of a door (id "door") and, second, an instance written with `keys`.
+std::string instanceOf(const std::string& keys) {
+  return R"({"objects": [{"name": "Door", "id": "door"}, {)" + keys + "}]}";
+}
+
+// A rig template: a Mover on its root, a bare child "Pivot" with a Mover on its child "Eye".
+const std::vector<std::pair<std::string, std::string>> kRig = {{"rig", R"({"objects": [
+    {"name": "Rig", "components": [{"type": "Mover", "fields": {"count": 2}}],
+     "children": [{"name": "Pivot", "children": [{"name": "Eye", "id": "eye",
+                   "components": [{"type": "Mover", "fields": {"target": "eye", "speed": 1}}]}]}]}
+  ]})"}};
+
 const std::vector<BadDocument> kBadDocuments = {
     {"a syntax error, placed by line and column", "{\n  \"objects\": [\n    {\"name\": oops}\n  ]\n}", "3:14",
      "syntax error"},
@@ -345,6 +357,39 @@ const std::vector<BadDocument> kBadDocuments = {
      {{"needy", R"({"objects": [{"components": [{"type": "Mover", "fields": {"target": "a"}}]}]})"}}},
     {"a template with a syntax error", moverWith(R"("prefab": {"template": "garbled"})"), kMoverField + "prefab",
      "garbled.json:1:13: syntax error", {{"garbled", R"({"objects": ])"}}},
+    // Instances of a template placed in the scene.
+    {"an instance of an unknown template", instanceOf(R"("template": "ghost")"), "/objects/1/template",
+     "unknown template \"ghost\""},
+    {"an instance of a template with an error of its own", instanceOf(R"("template": "broken")"),
+     "/objects/1/template", "broken.json: at /objects/0/components/0/fields/speed: expected a number",
+     {{"broken", R"({"objects": [{"components": [{"type": "Mover", "fields": {"speed": "x"}}]}]})"}}},
+    {"an instance placed deep in the hierarchy", R"({"objects": [{"children": [{"template": "ghost"}]}]})",
+     "/objects/0/children/0/template", "unknown template \"ghost\""},
+    {"an instance with a key of its own", instanceOf(R"("template": "rig", "components": [])"),
+     "/objects/1/components", "unknown key \"components\"", kRig},
+    {"an override of a child the template lacks",
+     instanceOf(R"("template": "rig", "overrides": [{"child": "Pivot/Ear", "type": "Mover", "fields": {}}])"),
+     "/objects/1/overrides/0/child", "\"Rig\" has no child \"Pivot/Ear\"", kRig},
+    {"an override of a component the object lacks",
+     instanceOf(R"("template": "rig", "overrides": [{"type": "Mover", "fields": {"count": 1}},
+                                                    {"child": "Pivot", "type": "Mover", "fields": {}}])"),
+     "/objects/1/overrides/1/type", "\"Pivot\" has no Mover", kRig},
+    {"an override of a field that does not exist",
+     instanceOf(R"("template": "rig", "overrides": [{"child": "Pivot/Eye", "type": "Mover", "fields": {"sped": 1}}])"),
+     "/objects/1/overrides/0/fields/sped", "Mover has no field \"sped\"", kRig},
+    {"an override with a value the field refuses",
+     instanceOf(R"("template": "rig", "overrides": [{"type": "Mover", "fields": {"target": "ghost"}}])"),
+     "/objects/1/overrides/0/fields/target", "no object with id \"ghost\" in this file", kRig},
+    {"an override of an unknown component type",
+     instanceOf(R"("template": "rig", "overrides": [{"type": "Rocket", "fields": {}}])"), "/objects/1/overrides/0/type",
+     "unknown component type \"Rocket\"", kRig},
+    {"overrides that are not a list", instanceOf(R"("template": "rig", "overrides": {"type": "Mover"})"),
+     "/objects/1/overrides", "expected an array of overrides, got an object", kRig},
+    {"a template holding an instance of itself", instanceOf(R"("template": "nest")"), "/objects/1/template",
+     "nest.json: at /objects/0/children/0/template: template \"nest\" refers to itself",
+     {{"nest", R"({"objects": [{"name": "Nest", "children": [{"template": "nest"}]}]})"}}},
+    {"an instance whose id is taken", instanceOf(R"("template": "rig", "id": "door")"), "/objects/1/id",
+     "the id \"door\" is used twice", kRig},
 };
 
 class SceneFileRefuses : public SceneFileTest, public ::testing::WithParamInterface<BadDocument> {};
@@ -574,6 +619,79 @@ TEST_F(SceneFileTest, ATemplateNamedByAFieldIsLoadedOnceAndCanBeInstantiated) {
   EXPECT_EQ(marker->partner.get(), &copy.transform().children()[0]->gameObject())
       << "a reference inside the template points into the copy";
   EXPECT_EQ(crate->getComponent<Marker>()->partner.get(), &crate->transform().children()[0]->gameObject());
+}
+
+TEST_F(SceneFileTest, AnInstanceCopiesItsTemplateWithItsPlacementOverridesAndReferencesIntoTheScene) {
+  write("templates/rigs/player.json", R"({"objects": [
+    {"name": "Rig", "tag": "Player", "position": [9, 9, 9], "components": [{"type": "Mover", "fields": {"count": 2}}],
+     "children": [{"name": "Pivot", "children": [{"name": "Eye", "id": "eye",
+                   "components": [{"type": "Mover", "fields": {"target": "eye", "speed": 1, "label": "eye"}}]}]}]}
+  ]})");
+  load(R"({"objects": [
+    {"name": "Door", "id": "door"},
+    {"template": "rigs/player", "name": "Player", "id": "player", "position": [1, 0, 2], "rotation": [0, 90, 0],
+     "overrides": [{"child": "Pivot/Eye", "type": "Mover", "fields": {"target": "door", "speed": 3}},
+                   {"type": "Mover", "fields": {"spare": "/Yard/Gate"}}]},
+    {"name": "Yard", "children": [
+      {"name": "Gate"},
+      {"template": "rigs/player", "name": "Guard", "active": false}]},
+    {"name": "Watcher", "components": [{"type": "Mover", "fields": {"target": "/Player/Pivot/Eye", "spare": "player"}}]}
+  ]})");
+
+  GameObject* player = engine_.findAny("Player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(&player->scene(), engine_.activeScene()) << "the copy belongs to the scene, not to the templates";
+  EXPECT_EQ(player->tag(), "Player") << "what the instance leaves unsaid comes from the template";
+  EXPECT_EQ(player->transform().localPosition(), Vec3(1, 0, 2));
+  EXPECT_NEAR(player->transform().localEulerAngles().y, 90.0f, 1e-3f);
+  auto& root = *player->getComponent<Mover>();
+  EXPECT_EQ(root.count, 2);
+  EXPECT_EQ(root.spare.get(), engine_.findAny("Gate")) << "an override's path names an object of the scene";
+
+  Transform* eyeAt = player->transform().find("Pivot/Eye");
+  ASSERT_NE(eyeAt, nullptr);
+  auto& eye = *eyeAt->gameObject().getComponent<Mover>();
+  EXPECT_EQ(eye.target.get(), engine_.findAny("Door")) << "an override's id names an object of the scene";
+  EXPECT_EQ(eye.speed, 3.0f) << "the override is written after the template's own value";
+  EXPECT_EQ(eye.label, "eye");
+
+  GameObject* guard = engine_.findAny("Guard");
+  ASSERT_NE(guard, nullptr);
+  EXPECT_EQ(guard->transform().parent(), &engine_.findAny("Yard")->transform());
+  EXPECT_FALSE(guard->activeSelf());
+  EXPECT_EQ(guard->transform().localPosition(), Vec3(9, 9, 9));
+  Transform* guardEye = guard->transform().find("Pivot/Eye");
+  ASSERT_NE(guardEye, nullptr);
+  auto& guardsEye = *guardEye->gameObject().getComponent<Mover>();
+  EXPECT_EQ(guardsEye.target.get(), &guardEye->gameObject()) << "a reference inside the template stays in its copy";
+  EXPECT_EQ(guardsEye.speed, 1.0f) << "one instance's overrides leave the other alone";
+
+  auto& watcher = component<Mover>("Watcher");
+  EXPECT_EQ(watcher.target.get(), &eyeAt->gameObject()) << "the scene names an instance's child by its path";
+  EXPECT_EQ(watcher.spare.get(), player) << "and the instance by its id";
+}
+
+TEST_F(SceneFileTest, AnInstanceInsideATemplateComesWithEveryCopyOfIt) {
+  write("templates/rig.json", R"({"objects": [
+    {"name": "Rig", "components": [{"type": "Mover", "fields": {"speed": 1}}]}]})");
+  write("templates/squad.json", R"({"objects": [
+    {"name": "Squad", "children": [
+      {"name": "Post", "id": "post"},
+      {"template": "rig", "name": "Lead", "overrides": [{"type": "Mover", "fields": {"speed": 2, "target": "post"}}]}]}
+  ]})");
+  load(R"({"objects": [
+    {"template": "squad", "name": "North"},
+    {"template": "squad", "name": "South", "position": [0, 0, -10]}
+  ]})");
+  for (const char* squad : {"North", "South"}) {
+    GameObject* o = engine_.findAny(squad);
+    ASSERT_NE(o, nullptr) << squad;
+    Transform* lead = o->transform().find("Lead");
+    ASSERT_NE(lead, nullptr) << squad;
+    auto& mover = *lead->gameObject().getComponent<Mover>();
+    EXPECT_EQ(mover.speed, 2.0f) << squad << ": the squad's own override holds in every copy";
+    EXPECT_EQ(mover.target.get(), &o->transform().find("Post")->gameObject()) << squad << ": its own post";
+  }
 }
 
 // --- The scene list -------------------------------------------------------------------------
