@@ -18,8 +18,8 @@
 #include "engine/scene_io/scene_file.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
-#include "framework/look_controller.hpp"
-#include "framework/player_motor.hpp"
+#include "framework/player/look_controller.hpp"
+#include "framework/player/player_motor.hpp"
 
 namespace app {
 
