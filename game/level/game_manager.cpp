@@ -10,6 +10,7 @@
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
 #include "engine/input/input.hpp"
+#include "engine/nav/nav_world.hpp"
 #include "game/level/stored_keys.hpp"
 #include "framework/firearm.hpp"
 #include "framework/look_controller.hpp"
@@ -94,7 +95,12 @@ void GameManager::start() {
   for (const auto& root : Levels)
     if (engine::GameObject* o = root.get()) o->setActive(false);
   isSurvivalMode = LevelNumber == kSurvivalLevel;
-  if (auto* root = levelEntry(Levels, "Levels"); root && root->get()) (*root)->setActive(true);
+  if (auto* root = levelEntry(Levels, "Levels"); root && root->get()) {
+    // The level's navigation mesh comes from its own root, built before the root comes alive:
+    // its soldiers look for the mesh as soon as they are switched on.
+    engine::nav::navWorld(engine()).rebuild(root->get());
+    (*root)->setActive(true);
+  }
 
   if (auto* startPoint = levelEntry(LevelPosition, "LevelPosition"); startPoint && startPoint->get()) {
     if (engine::GameObject* player = PlayerPosition.get())
