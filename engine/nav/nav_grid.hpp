@@ -68,7 +68,14 @@ class NeighbourGrid {
   int size() const { return static_cast<int>(ids_.size()); }
 
  private:
-  int64_t cellOf(float v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+  // Coordinates past any level (or not numbers at all) fall in the outermost cells, never
+  // outside the range of the cell numbers.
+  int64_t cellOf(float v) const {
+    constexpr float kOutermost = 1e15f;
+    const float c = std::floor(v / cell_);
+    if (!(c > -kOutermost)) return static_cast<int64_t>(-kOutermost);
+    return static_cast<int64_t>(std::min(c, kOutermost));
+  }
   size_t bucket(int64_t x, int64_t z) const {
     const uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(z) * 0xC2B2AE3D27D4EB4Full;
     return static_cast<size_t>(h >> 32) & (heads_.size() - 1);

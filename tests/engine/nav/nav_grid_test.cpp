@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -76,6 +77,20 @@ TEST(NeighbourGrid, AnEmptyOrUnsetGridFindsNothing) {
   empty.reset(0.0f, 0);  // the cell size is kept above zero
   EXPECT_TRUE(near(empty, {0, 0, 0}, 5.0f).empty());
   EXPECT_GT(empty.cellSize(), 0.0f);
+}
+
+TEST(NeighbourGrid, PointsPastAnyLevelOrNotNumbersAreNeverFoundNearTheOthers) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  NeighbourGrid grid;
+  grid.reset(2.0f, 5);
+  grid.insert(0, {0, 0, 0});
+  grid.insert(1, {inf, 0, -inf});
+  grid.insert(2, {nan, 0, nan});
+  grid.insert(3, {3e38f, 0, 0});
+  grid.insert(4, {0.5f, 0, 0.5f});
+  EXPECT_EQ(near(grid, {0, 0, 0}, 2.0f), (std::multiset<int>{0, 4}));
+  EXPECT_TRUE(near(grid, {nan, 0, 0}, 2.0f).empty());
 }
 
 }  // namespace
