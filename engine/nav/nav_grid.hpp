@@ -24,15 +24,18 @@ class NeighbourGrid {
     heads_.assign(buckets, -1);
     next_.clear();
     points_.clear();
+    cells_.clear();
     ids_.clear();
   }
 
   /// Adds the point of item `id`.
   void insert(int id, Vec3 position) {
     const int slot = static_cast<int>(points_.size());
+    const Cell cell{cellOf(position.x), cellOf(position.z)};
     points_.push_back({position.x, position.z});
+    cells_.push_back(cell);
     ids_.push_back(id);
-    int& head = heads_[bucket(cellOf(position.x), cellOf(position.z))];
+    int& head = heads_[bucket(cell)];
     next_.push_back(head);
     head = slot;
   }
@@ -46,17 +49,12 @@ class NeighbourGrid {
     range = std::min(range, cell_);
     const float range2 = range * range;
     const int64_t cx = cellOf(center.x), cz = cellOf(center.z);
-    // Cells visited so far: two cells far apart may share a bucket, and a bucket is walked once.
-    size_t seen[9];
-    int seenCount = 0;
     for (int64_t dz = -1; dz <= 1; ++dz)
       for (int64_t dx = -1; dx <= 1; ++dx) {
-        const size_t b = bucket(cx + dx, cz + dz);
-        bool again = false;
-        for (int i = 0; i < seenCount; ++i) again = again || seen[i] == b;
-        if (again) continue;
-        seen[seenCount++] = b;
-        for (int slot = heads_[b]; slot >= 0; slot = next_[static_cast<size_t>(slot)]) {
+        const Cell cell{cx + dx, cz + dz};
+        for (int slot = heads_[bucket(cell)]; slot >= 0; slot = next_[static_cast<size_t>(slot)]) {
+          // Cells far apart may share a bucket: only the points of this one count here.
+          if (cells_[static_cast<size_t>(slot)] != cell) continue;
           const Vec2 p = points_[static_cast<size_t>(slot)];
           const float ddx = p.x - center.x, ddz = p.y - center.z;
           if (ddx * ddx + ddz * ddz <= range2) visit(ids_[static_cast<size_t>(slot)]);
@@ -70,14 +68,19 @@ class NeighbourGrid {
  private:
   // Coordinates past any level (or not numbers at all) fall in the outermost cells, never
   // outside the range of the cell numbers.
+  struct Cell {
+    int64_t x, z;
+    bool operator==(const Cell&) const = default;
+  };
+
   int64_t cellOf(float v) const {
     constexpr float kOutermost = 1e15f;
     const float c = std::floor(v / cell_);
     if (!(c > -kOutermost)) return static_cast<int64_t>(-kOutermost);
     return static_cast<int64_t>(std::min(c, kOutermost));
   }
-  size_t bucket(int64_t x, int64_t z) const {
-    const uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(z) * 0xC2B2AE3D27D4EB4Full;
+  size_t bucket(Cell c) const {
+    const uint64_t h = static_cast<uint64_t>(c.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(c.z) * 0xC2B2AE3D27D4EB4Full;
     return static_cast<size_t>(h >> 32) & (heads_.size() - 1);
   }
 
@@ -85,6 +88,7 @@ class NeighbourGrid {
   std::vector<int> heads_;   // first slot of each bucket, -1 when empty
   std::vector<int> next_;    // next slot in the same bucket
   std::vector<Vec2> points_;
+  std::vector<Cell> cells_;
   std::vector<int> ids_;
 };
 
