@@ -1,12 +1,28 @@
-// Navigation costs: building the mesh of a 100 x 100 m level with 40 crates, and one frame of the
-// crowd (path following, dodging, placing the objects) for 10 to 1,000 walking agents.
+// Navigation costs: building the mesh of a 100 x 100 m level with 40 crates, one frame of the
+// crowd (path following, dodging, placing the objects) for 10 to 1,000 walking agents, and the
+// game scene's load against the build of its level's mesh, which is most of it.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "engine/anim/register.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/audio/register.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/settings_store.hpp"
+#include "engine/fx/register.hpp"
+#include "engine/input/register.hpp"
+#include "engine/nav/register.hpp"
+#include "engine/physics/register.hpp"
+#include "engine/render/register.hpp"
+#include "engine/scene_io/scene_file.hpp"
+#include "engine/ui/register.hpp"
+#include "game/register.hpp"
 #include "engine/nav/nav_mesh.hpp"
 #include "engine/nav/nav_mesh_agent.hpp"
 #include "engine/nav/nav_world.hpp"
@@ -103,6 +119,47 @@ void BM_CrowdFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CrowdFrame)->ArgName("agents")->Arg(10)->Arg(50)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The game scene from its load request to the end of its first frame, where the level manager
+// builds the level's mesh and switches the level on; `level` is the stored level (50, the last
+// mission, has the most props). Counters: the mesh build alone, and the load over the build.
+void BM_GameSceneLoad(benchmark::State& state) {
+  const std::filesystem::path content = std::filesystem::path(__FILE__).parent_path() / ".." / "content";
+  engine::Engine e;
+  engine::audio::startAudio(e, engine::audio::AudioMode::Silent);
+  engine::ui::registerComponents(e.registry());
+  engine::anim::registerComponents(e.registry());
+  engine::fx::registerComponents(e.registry());
+  engine::audio::registerComponents(e.registry());
+  engine::physics::registerComponents(e.registry());
+  engine::nav::registerComponents(e.registry());
+  engine::input::registerComponents(e.registry());
+  engine::render::registerComponents(e.registry());
+  game::registerComponents(e.registry());
+  engine::nav::NavWorld& world = engine::nav::navWorld(e);  // made at start-up, as the app does
+  engine::scene_io::TemplateLibrary templates(e, content / "templates");
+  auto source = std::make_unique<engine::scene_io::SceneFileSource>(content, &templates);
+  if (!source->ok()) {
+    state.SkipWithError("no game content");
+    return;
+  }
+  e.setSceneSource(std::move(source));
+  e.settings().setInt("Level", static_cast<int>(state.range(0)));
+
+  double loadMs = 0.0, buildMs = 0.0;
+  for (auto _ : state) {
+    const auto requested = std::chrono::steady_clock::now();
+    e.loadScene(1);
+    e.applyPendingLoad();
+    e.step(kFrame);
+    loadMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requested).count();
+    buildMs += world.lastBuild().milliseconds;
+  }
+  state.counters["navmesh_ms"] = buildMs / static_cast<double>(state.iterations());
+  state.counters["load_per_build"] = buildMs > 0.0 ? loadMs / buildMs : 0.0;
+  state.counters["polygons"] = world.lastBuild().polygons;
+}
+BENCHMARK(BM_GameSceneLoad)->ArgName("level")->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace bench

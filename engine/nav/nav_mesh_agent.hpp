@@ -90,6 +90,7 @@ class NavMeshAgent : public Component {
   Vec3 lastWritten_{0.0f};     // object position the crowd last set
   Vec3 lastTried_{0.0f};       // object position of the last failed placement
   bool triedHere_ = false;
+  bool nearOthers_ = false;    // another agent may come within reach soon: steer around it
 };
 
 }  // namespace engine::nav

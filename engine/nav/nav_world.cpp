@@ -14,6 +14,7 @@
 #include "engine/core/debug_draw.hpp"
 #include "engine/core/log.hpp"
 #include "engine/nav/nav_detour.hpp"
+#include "engine/nav/nav_grid.hpp"
 #include "engine/nav/nav_mesh_agent.hpp"
 
 namespace engine::nav {
@@ -32,6 +33,15 @@ constexpr float kStandingSpeed = 0.01f;
 constexpr float kTurningSpeed = 0.1f;
 /// An object moved by more than this (metres) since the crowd placed it was moved by hand.
 constexpr float kMovedByHand = 1e-3f;
+/// How far ahead (seconds) agents look for one another: two that would come within reach of
+/// each other sooner, at their present or wished-for velocities, steer around each other.
+constexpr float kLookAhead = 0.4f;
+/// Room kept between two bodies (metres), on top of their radii, when judging a near pass.
+constexpr float kPersonalSpace = 0.1f;
+/// How far (in radii) an agent that steers around others looks for them and for walls.
+constexpr float kSteeringRange = 6.0f;
+/// How far (in radii) an agent with no one near looks: only for bodies it already touches.
+constexpr float kContactRange = 2.5f;
 
 struct CrowdDeleter {
   void operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
@@ -74,19 +84,21 @@ void setUpAvoidance(dtCrowd& crowd) {
   crowd.setObstacleAvoidanceParams(2, &p);
 }
 
-dtCrowdAgentParams paramsFor(const NavMeshAgent& agent, float maxSpeed, bool dodge) {
+// An agent with no one near only follows its path: it neither looks for the others nor dodges
+// them, so that it costs the same however many walk elsewhere on the level.
+dtCrowdAgentParams paramsFor(const NavMeshAgent& agent, float maxSpeed, bool dodge, bool nearOthers) {
   dtCrowdAgentParams p{};
   p.radius = std::max(agent.radius, 0.05f);
   p.height = std::max(agent.height, 0.1f);
   p.maxAcceleration = std::max(agent.acceleration, 0.0f);
   p.maxSpeed = maxSpeed;
-  p.collisionQueryRange = p.radius * 12.0f;
+  p.collisionQueryRange = p.radius * (nearOthers ? kSteeringRange : kContactRange);
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 0.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   const int quality = std::clamp(agent.avoidanceQuality, 0, 3);
   // Detour samples velocities over a disc of the top speed: with none to sample, leave it out.
-  if (quality > 0 && dodge && maxSpeed > kStandingSpeed) {
+  if (quality > 0 && dodge && nearOthers && maxSpeed > kStandingSpeed) {
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = static_cast<unsigned char>(quality - 1);
   }
@@ -95,11 +107,34 @@ dtCrowdAgentParams paramsFor(const NavMeshAgent& agent, float maxSpeed, bool dod
   return p;
 }
 
+// Whether two agents come within `reach` metres of each other inside the look-ahead, moving on
+// at velocities `va` and `vb` (on the ground plane).
+bool passNear(Vec2 a, Vec2 va, Vec2 b, Vec2 vb, float reach) {
+  const Vec2 d = b - a;
+  const Vec2 w = vb - va;
+  const float closing = glm::dot(w, w);
+  const float t = closing > 1e-8f ? std::clamp(-glm::dot(d, w) / closing, 0.0f, kLookAhead) : 0.0f;
+  const Vec2 nearest = d + w * t;
+  return glm::dot(nearest, nearest) < reach * reach;
+}
+
 }  // namespace
 
 struct NavWorld::Crowd {
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
   int capacity = 0;
+  // The step's neighbour search, over the agents placed on the crowd.
+  struct Body {
+    NavMeshAgent* agent;
+    Vec2 position;   // on the ground plane
+    Vec2 velocity;
+    Vec2 wish;       // the velocity its path asks for
+    float radius;
+    float reach;     // how far it may get within the look-ahead, its body included
+    bool walking;    // under way: it steers around those it would pass near
+  };
+  NeighbourGrid grid;
+  std::vector<Body> bodies;
 };
 
 NavWorld::NavWorld(Engine& engine, NavSettings settings) : engine_(engine), settings_(settings) {}
@@ -232,7 +267,7 @@ bool NavWorld::place(NavMeshAgent& agent) {
 bool NavWorld::placeAt(NavMeshAgent& agent, Vec3 meshPoint) {
   if (!crowd_) recreateCrowd(kInitialCrowdCapacity);
   if (!crowd_) return false;
-  const dtCrowdAgentParams params = paramsFor(agent, std::max(agent.speed, 0.0f), true);
+  const dtCrowdAgentParams params = paramsFor(agent, std::max(agent.speed, 0.0f), true, false);
   int index = crowd_->crowd->addAgent(ptr(meshPoint), &params);
   if (index < 0) {
     recreateCrowd(crowd_->capacity * 2);
@@ -368,8 +403,48 @@ void NavWorld::pushParameters(NavMeshAgent& agent) {
       dodge = false;
     }
   }
-  const dtCrowdAgentParams params = paramsFor(agent, maxSpeed, dodge);
+  const dtCrowdAgentParams params = paramsFor(agent, maxSpeed, dodge, agent.nearOthers_);
   crowd_->crowd->updateAgentParameters(agent.crowdIndex_, &params);
+}
+
+void NavWorld::markNeighbours() {
+  Crowd& c = *crowd_;
+  c.bodies.clear();
+  // How far each agent may get within the look-ahead, its body included.
+  float farthest = 0.0f;
+  for (auto& ref : agents_)
+    if (NavMeshAgent* agent = ref.get(); agent->crowdIndex_ >= 0) {
+      agent->nearOthers_ = false;
+      const dtCrowdAgent& ag = *c.crowd->getAgent(agent->crowdIndex_);
+      Crowd::Body body{agent, {ag.npos[0], ag.npos[2]}, {ag.vel[0], ag.vel[2]}, {ag.dvel[0], ag.dvel[2]},
+                       std::max(agent->radius, 0.05f), 0.0f,
+                       agent->moving_ && !agent->stopped_ && agent->speed > kStandingSpeed};
+      body.reach = body.radius + std::max(glm::length(body.velocity), glm::length(body.wish)) * kLookAhead;
+      farthest = std::max(farthest, body.reach);
+      c.bodies.push_back(body);
+    }
+  // Two agents can meet only when they are no further apart than their reaches and the room
+  // between them: within one cell of each other.
+  c.grid.reset(2.0f * farthest + kPersonalSpace, static_cast<int>(c.bodies.size()));
+  for (size_t i = 0; i < c.bodies.size(); ++i)
+    c.grid.insert(static_cast<int>(i), {c.bodies[i].position.x, 0.0f, c.bodies[i].position.y});
+  for (size_t i = 0; i < c.bodies.size(); ++i) {
+    Crowd::Body& a = c.bodies[i];
+    const Vec3 center{a.position.x, 0.0f, a.position.y};
+    c.grid.forEachNear(center, a.reach + farthest + kPersonalSpace, [&](int j) {
+      // Each pair once, from its first agent. Only agents under way steer: one standing or
+      // halted is something the others walk around.
+      if (j <= static_cast<int>(i)) return;
+      Crowd::Body& b = c.bodies[static_cast<size_t>(j)];
+      if (!(a.walking && !a.agent->nearOthers_) && !(b.walking && !b.agent->nearOthers_)) return;
+      const float room = a.radius + b.radius + kPersonalSpace;
+      if (passNear(a.position, a.velocity, b.position, b.velocity, room) ||
+          passNear(a.position, a.wish, b.position, b.wish, room)) {
+        a.agent->nearOthers_ = a.walking;
+        b.agent->nearOthers_ = b.walking;
+      }
+    });
+  }
 }
 
 void NavWorld::pullPlacement(NavMeshAgent& agent, float seconds) {
@@ -435,6 +510,7 @@ void NavWorld::stepAgents(float seconds) {
   const int pieces = std::max(1, static_cast<int>(std::ceil(seconds / kMaxSubstep)));
   const float piece = seconds / static_cast<float>(pieces);
   for (int i = 0; i < pieces; ++i) {
+    markNeighbours();
     for (auto& ref : agents_)
       if (NavMeshAgent* agent = ref.get(); agent->crowdIndex_ >= 0) pushParameters(*agent);
     crowd_->crowd->update(piece, nullptr);

@@ -6,7 +6,10 @@
 // (so that agents asking during their scene's activation already find it). Every NavMeshAgent
 // moves on one DetourCrowd, stepped once per frame after the updates and routines — where the
 // game gives its travel orders — so that an order takes effect in the frame it was given and
-// late updates (cameras) see where the agents ended up.
+// late updates (cameras) see where the agents ended up. Before each step a grid of the agents
+// finds those that would pass near one another within a fraction of a second: only they look
+// for the others and dodge them; the rest just follow their paths, so an agent costs about the
+// same however many others walk the level.
 
 #include <memory>
 #include <optional>
@@ -89,6 +92,7 @@ class NavWorld final : public EngineSystem {
   bool requestDestination(NavMeshAgent& agent, Vec3 target);
   void clearDestination(NavMeshAgent& agent);
   bool warp(NavMeshAgent& agent, Vec3 position, bool keepDestination);
+  void markNeighbours();
   void pushParameters(NavMeshAgent& agent);
   void pullPlacement(NavMeshAgent& agent, float seconds);
   int targetState(const NavMeshAgent& agent) const;

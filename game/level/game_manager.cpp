@@ -1,7 +1,7 @@
 #include "game/level/game_manager.hpp"
 
-#include <utility>
 #include <algorithm>
+#include <utility>
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
@@ -10,6 +10,7 @@
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
 #include "engine/input/input.hpp"
+#include "engine/nav/nav_world.hpp"
 #include "framework/combat/character_health.hpp"
 #include "framework/player/look_controller.hpp"
 #include "framework/start_order.hpp"
@@ -95,7 +96,12 @@ void GameManager::start() {
   for (const auto& root : Levels)
     if (engine::GameObject* o = root.get()) o->setActive(false);
   isSurvivalMode = LevelNumber == progress::kSurvivalLevel;
-  if (auto* root = levelEntry(Levels, "Levels"); root && root->get()) (*root)->setActive(true);
+  if (auto* root = levelEntry(Levels, "Levels"); root && root->get()) {
+    // The level's navigation mesh comes from its own root, built before the root comes alive:
+    // its soldiers look for the mesh as soon as they are switched on.
+    engine::nav::navWorld(engine()).rebuild(root->get());
+    (*root)->setActive(true);
+  }
 
   if (auto* startPoint = levelEntry(LevelPosition, "LevelPosition"); startPoint && startPoint->get()) {
     if (engine::GameObject* player = PlayerPosition.get())

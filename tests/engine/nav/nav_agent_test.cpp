@@ -403,6 +403,53 @@ TEST_F(NavMeshAgents, PassEachOtherWithoutWalkingThroughOneAnother) {
   EXPECT_LT(flatDistance(b.transform().position(), {-12, 0, -15}), 0.3f);
 }
 
+// Agents steer only around those they are about to pass near; each way of meeting must still
+// keep the bodies apart and bring the walkers to their goals.
+TEST_F(NavMeshAgents, KeepClearOfEachOtherHoweverTheyMeet) {
+  struct Walker {
+    Vec3 from;
+    bool ordered;
+    Vec3 to;
+    float speed;
+  };
+  struct Meeting {
+    const char* what;
+    Walker a, b;
+  };
+  const Meeting meetings[] = {
+      {"crossing at right angles", {{-12, 0, -15}, true, {-2, 0, -15}, 3.5f}, {{-7, 0, -20}, true, {-7, 0, -10}, 3.5f}},
+      {"past one standing in the way", {{-12, 0, -15}, true, {-2, 0, -15}, 3.5f}, {{-7, 0, -15}, false, {}, 3.5f}},
+      {"past one halted in the way", {{-12, 0, -15}, true, {-2, 0, -15}, 3.5f}, {{-7, 0, -15}, true, {-7, 0, -10}, 0.0f}},
+      {"overtaking a slow one", {{-16, 0, -15}, true, {-2, 0, -15}, 5.0f}, {{-13, 0, -15}, true, {-5, 0, -15}, 1.0f}},
+  };
+  for (const Meeting& m : meetings) {
+    SCOPED_TRACE(m.what);
+    NavMeshAgent& a = agentAt(m.a.from, "A");
+    NavMeshAgent& b = agentAt(m.b.from, "B");
+    a.speed = m.a.speed;
+    b.speed = m.b.speed;
+    ASSERT_TRUE(a.setDestination(m.a.to));
+    if (m.b.ordered) {
+      ASSERT_TRUE(b.setDestination(m.b.to));
+    }
+    float nearest = 1e9f;
+    run(15.0f, [&] {
+      nearest = std::min(nearest, flatDistance(a.transform().position(), b.transform().position()));
+      return !a.hasPath() && (!b.hasPath() || b.speed == 0.0f);
+    });
+    EXPECT_GT(nearest, (a.radius + b.radius) * 0.8f);
+    EXPECT_LT(flatDistance(a.transform().position(), m.a.to), 0.3f);
+    if (m.b.ordered && m.b.speed > 0.0f) {
+      EXPECT_LT(flatDistance(b.transform().position(), m.b.to), 0.3f);
+    } else {
+      // One that stands is walked around, not shoved along.
+      EXPECT_LT(flatDistance(b.transform().position(), m.b.from), 0.3f);
+    }
+    engine.destroyImmediate(a.gameObject());
+    engine.destroyImmediate(b.gameObject());
+  }
+}
+
 TEST_F(NavMeshAgents, FollowTheirObjectWhenItIsMovedByHand) {
   NavMeshAgent& agent = agentAt({-15, 0, -15});
   const Vec3 goal{-15, 0, 15};
