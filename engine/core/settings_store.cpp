@@ -133,6 +133,7 @@ struct SettingsStore::Impl {
   sqlite3_stmt* exists = nullptr;
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* removeAll = nullptr;
+  bool diskFullWarned = false;  // a full disk has been reported in this run
 
   Impl() = default;
   Impl(const Impl&) = delete;
@@ -174,10 +175,43 @@ struct SettingsStore::Impl {
     return false;
   }
 
+  // True when the last failure was the disk refusing to take more: SQLite names a full disk
+  // SQLITE_FULL, and a file that may not grow (a quota, a file-size limit) or a failing disk a
+  // write error. SQLite does not keep the system's code of a failed write to its log, so the
+  // causes cannot be told apart here, and to the player they are the same.
+  bool diskRefusesWrites() const {
+    const int code = sqlite3_extended_errcode(db);
+    return (code & 0xff) == SQLITE_FULL || code == SQLITE_IOERR_WRITE;
+  }
+
+  // As succeeded(), for a step that writes. A full disk refuses every write until room is made,
+  // so it is warned about once; the writes it refuses later are logged at debug level only.
+  // Either way the transaction is rolled back and everything stored before stays.
+  bool written(int rc, std::string_view action, std::optional<std::string_view> key) {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return true;
+    if (!diskRefusesWrites()) {
+      reportFailure(action, key, sqlite3_errmsg(db));
+      return false;
+    }
+    std::string message = "settings store: could not ";
+    message.append(action);
+    if (key) message.append(" \"").append(*key).append("\"");
+    message.append(": the disk is full or refuses writes (").append(sqlite3_errmsg(db)).append(", ");
+    message.append(file.string()).append(")");
+    if (diskFullWarned) {
+      log::debug(message);
+      return false;
+    }
+    diskFullWarned = true;
+    log::warning(message + "; settings changed from now on are not saved until there is room, and those saved "
+                           "before are kept");
+    return false;
+  }
+
   // Binds `key` to `upsert` (whose value the caller has bound) and commits it.
   void store(std::string_view key, int bindValueRc) {
     if (!succeeded(bindValueRc, "write", key) || !succeeded(bindText(upsert, 1, key), "write", key)) return;
-    succeeded(sqlite3_step(upsert), "write", key);
+    written(sqlite3_step(upsert), "write", key);
   }
 };
 
@@ -379,12 +413,12 @@ bool SettingsStore::hasKey(std::string_view key) const {
 void SettingsStore::deleteKey(std::string_view key) {
   ResetOnExit reset(impl_->remove);
   if (!impl_->succeeded(bindText(impl_->remove, 1, key), "delete", key)) return;
-  impl_->succeeded(sqlite3_step(impl_->remove), "delete", key);
+  impl_->written(sqlite3_step(impl_->remove), "delete", key);
 }
 
 void SettingsStore::deleteAll() {
   ResetOnExit reset(impl_->removeAll);
-  impl_->succeeded(sqlite3_step(impl_->removeAll), "delete every key", std::nullopt);
+  impl_->written(sqlite3_step(impl_->removeAll), "delete every key", std::nullopt);
 }
 
 const std::filesystem::path& SettingsStore::file() const { return impl_->file; }

@@ -14,7 +14,8 @@ namespace engine {
 // Every set and delete is written through before the call returns, as its own committed
 // transaction on an SQLite file in WAL mode with synchronous=FULL: a write that returned before
 // the game was killed is there on the next start. Nothing here throws into game code: a failed
-// write logs an error line, keeps the key's previous value and leaves the store usable.
+// write logs an error line, keeps the key's previous value and leaves the store usable. A full
+// disk gives one warning line for the store's life instead of an error per refused write.
 //
 // Use a store from one thread (the game's main thread).
 class SettingsStore {

@@ -1,5 +1,6 @@
 // The settings store against the ways a game dies: a settings writer child (a stand-in for the
-// game) is killed at random moments, with every write it had not synced lost as in a power cut.
+// game) is killed at random moments, with every write it had not synced lost as in a power cut,
+// and is run on a full disk.
 //
 // TALON_KILL_CYCLES sets how many kills the durable run makes (300 unless set), and
 // TALON_KILL_SEED the seed that picks the kill moments (printed with every run).
@@ -263,6 +264,56 @@ TEST_F(SettingsStoreDurability, AStoreThatDoesNotSyncLosesAcknowledgedWritesToTh
   const KillRun run = killRepeatedly("undurable", store_, 20, killSeed());
   EXPECT_EQ(run.cycles, 20);
   EXPECT_GT(run.lostWrites, 0) << "the kills do not behave as power cuts";
+}
+
+std::vector<std::string> linesAt(const std::filesystem::path& file, std::string_view prefix) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(prefix)) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(SettingsStoreDurability, AFullDiskGivesOneWarningAndLosesNothingAlreadyStored) {
+  constexpr int kBeforeFull = 200;  // then as many on the full disk, then one once there is room
+  const std::filesystem::path errorLog = folder_ / "stderr.txt";
+  const Writer writer = startWriter("full-disk", store_, 0, kBeforeFull, false, errorLog);
+  ASSERT_GE(writer.pid, 0);
+  std::vector<int> reports;
+  while (std::optional<int> index = nextReport(writer.reports)) reports.push_back(*index);
+  close(writer.reports);
+  int status = 0;
+  waitpid(writer.pid, &status, 0);
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game did not go on (status " << status << ")";
+  EXPECT_EQ(reports.size(), 2u * kBeforeFull + 1);
+  const std::vector<std::string> warnings = linesAt(errorLog, "[warning]");
+  ASSERT_EQ(warnings.size(), 1u) << "warnings:\n" << [&] {
+    std::string all;
+    for (const std::string& line : warnings) all += line + "\n";
+    return all;
+  }();
+  EXPECT_NE(warnings.front().find("disk is full"), std::string::npos) << warnings.front();
+  const std::vector<std::string> errors = linesAt(errorLog, "[error]");
+  EXPECT_TRUE(errors.empty()) << errors.front();
+
+  auto settings = SettingsStore::open(store_);
+  // Each key must hold its last write from before the disk filled, or a later one.
+  std::map<std::string, std::vector<int>> allowed;
+  for (int index = 0; index <= 2 * kBeforeFull; ++index) {
+    std::vector<int>& writes = allowed[progressWrite(index).key];
+    if (index < kBeforeFull) writes.clear();
+    writes.push_back(index);
+  }
+  for (const auto& [key, writes] : allowed) {
+    bool found = false;
+    for (int index : writes) found = found || holds(*settings, progressWrite(index));
+    EXPECT_TRUE(found) << "\"" << key << "\" lost write " << writes.front();
+  }
+  EXPECT_TRUE(holds(*settings, progressWrite(2 * kBeforeFull))) << "the write made once there was room was lost";
+  settings.reset();
+  EXPECT_EQ(integrityOf(store_), "ok");
 }
 
 }  // namespace
