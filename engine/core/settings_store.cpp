@@ -133,7 +133,7 @@ struct SettingsStore::Impl {
   sqlite3_stmt* exists = nullptr;
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* removeAll = nullptr;
-  bool diskFullWarned = false;  // a full disk has been reported in this run
+  bool diskFullWarned = false;  // a full disk has been reported in this store's life
 
   Impl() = default;
   Impl(const Impl&) = delete;
@@ -149,14 +149,20 @@ struct SettingsStore::Impl {
   // when any step fails.
   static std::unique_ptr<Impl> open(const std::filesystem::path& file, OpenFailure& failure);
 
-  // Logs why an operation on `key` (none for operations on every key) did not happen.
-  void reportFailure(std::string_view action, std::optional<std::string_view> key, std::string_view reason) const {
+  // Why an operation on `key` (none for operations on every key) did not happen, as a log line.
+  std::string failureMessage(std::string_view action, std::optional<std::string_view> key,
+                             std::string_view reason) const {
     std::string message = "settings store: could not ";
     message.append(action);
     if (key) message.append(" \"").append(*key).append("\"");
     message.append(": ").append(reason);
     if (!file.empty()) message.append(" (").append(file.string()).append(")");
-    log::error(message);
+    return message;
+  }
+
+  // Logs why an operation on `key` (none for operations on every key) did not happen.
+  void reportFailure(std::string_view action, std::optional<std::string_view> key, std::string_view reason) const {
+    log::error(failureMessage(action, key, reason));
   }
 
   // True when `rc` is a success code of a binding or a step; logs the failure otherwise.
@@ -186,18 +192,15 @@ struct SettingsStore::Impl {
 
   // As succeeded(), for a step that writes. A full disk refuses every write until room is made,
   // so it is warned about once; the writes it refuses later are logged at debug level only.
-  // Either way the transaction is rolled back and everything stored before stays.
+  // Either way nothing of the refused write is committed, and everything stored before stays.
   bool written(int rc, std::string_view action, std::optional<std::string_view> key) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return true;
     if (!diskRefusesWrites()) {
       reportFailure(action, key, sqlite3_errmsg(db));
       return false;
     }
-    std::string message = "settings store: could not ";
-    message.append(action);
-    if (key) message.append(" \"").append(*key).append("\"");
-    message.append(": the disk is full or refuses writes (").append(sqlite3_errmsg(db)).append(", ");
-    message.append(file.string()).append(")");
+    const std::string message =
+        failureMessage(action, key, std::string("the disk is full or refuses writes, ") + sqlite3_errmsg(db));
     if (diskFullWarned) {
       log::debug(message);
       return false;

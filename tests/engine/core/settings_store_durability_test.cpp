@@ -3,7 +3,8 @@
 // and is run on a full disk.
 //
 // TALON_KILL_CYCLES sets how many kills the durable run makes (300 unless set), and
-// TALON_KILL_SEED the seed that picks the kill moments (printed with every run).
+// TALON_KILL_SEED the seed that picks the kill moments (printed with every run; the exact moment
+// also depends on the machine).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -39,9 +40,9 @@ namespace {
 using talon_test::ProgressWrite;
 using talon_test::progressWrite;
 
-int numberFromEnvironment(const char* name, int fallback) {
+unsigned long numberFromEnvironment(const char* name, unsigned long fallback) {
   const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
+  return value != nullptr && *value != '\0' ? std::strtoul(value, nullptr, 10) : fallback;
 }
 
 // The sanitizer runtime must come first among preloaded libraries; the power cut goes after it.
@@ -246,12 +247,12 @@ KillRun killRepeatedly(std::string_view mode, const std::filesystem::path& store
 }
 
 unsigned killSeed() {
-  const int chosen = numberFromEnvironment("TALON_KILL_SEED", 0);
+  const unsigned long chosen = numberFromEnvironment("TALON_KILL_SEED", 0);
   return chosen != 0 ? static_cast<unsigned>(chosen) : std::random_device{}();
 }
 
 TEST_F(SettingsStoreDurability, EveryAcknowledgedWriteSurvivesKillsThatDropUnsyncedWrites) {
-  const int cycles = numberFromEnvironment("TALON_KILL_CYCLES", 300);
+  const int cycles = static_cast<int>(numberFromEnvironment("TALON_KILL_CYCLES", 300));
   const KillRun run = killRepeatedly("durable", store_, cycles, killSeed());
   EXPECT_EQ(run.cycles, cycles);
   EXPECT_GT(run.acknowledged, cycles * 100) << "the kills came too early to test much";
