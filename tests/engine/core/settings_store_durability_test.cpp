@@ -178,7 +178,8 @@ struct KillRun {
 // writes and a random moment more, so that kills land inside commits and checkpoints. After each
 // kill the store must open without complaint, pass the integrity check and hold every
 // acknowledged write; the write in flight at the kill may be there or not.
-KillRun killRepeatedly(std::string_view mode, const std::filesystem::path& store, int cycles, unsigned seed) {
+KillRun killRepeatedly(std::string_view mode, const std::filesystem::path& store, int cycles, unsigned seed,
+                       bool powerCut = true) {
   constexpr int kEndless = 1'000'000'000;
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> reportsBeforeKill(0, 1200);
@@ -188,7 +189,7 @@ KillRun killRepeatedly(std::string_view mode, const std::filesystem::path& store
   int next = 0;
   for (int cycle = 0; cycle < cycles; ++cycle) {
     const int killAfter = reportsBeforeKill(random);
-    const Writer writer = startWriter(mode, store, next, kEndless, true);
+    const Writer writer = startWriter(mode, store, next, kEndless, powerCut);
     if (writer.pid < 0) {
       run.faults.push_back("cannot start " TALON_SETTINGS_WRITER);
       break;
@@ -240,9 +241,9 @@ KillRun killRepeatedly(std::string_view mode, const std::filesystem::path& store
     run.lostWrites += lost;
     if (lost > 0) ++run.cyclesWithLoss;
   }
-  std::printf("%.*s writer: %d kills, %d acknowledged writes, %d lost (%d kills with a loss), seed %u\n",
-              static_cast<int>(mode.size()), mode.data(), run.cycles, run.acknowledged, run.lostWrites,
-              run.cyclesWithLoss, seed);
+  std::printf("%.*s writer%s: %d kills, %d acknowledged writes, %d lost (%d kills with a loss), seed %u\n",
+              static_cast<int>(mode.size()), mode.data(), powerCut ? "" : " (plain kills)", run.cycles,
+              run.acknowledged, run.lostWrites, run.cyclesWithLoss, seed);
   return run;
 }
 
@@ -260,11 +261,17 @@ TEST_F(SettingsStoreDurability, EveryAcknowledgedWriteSurvivesKillsThatDropUnsyn
   EXPECT_EQ(run.lostWrites, 0) << "first loss: " << run.firstLoss;
 }
 
-// The kills above prove something only if a store that does not sync loses writes under them.
+// The kills above prove something only if a store that does not sync loses writes under them;
+// a plain kill, which leaves the page cache to the file, must not tell the two stores apart.
 TEST_F(SettingsStoreDurability, AStoreThatDoesNotSyncLosesAcknowledgedWritesToTheSameKills) {
-  const KillRun run = killRepeatedly("undurable", store_, 20, killSeed());
-  EXPECT_EQ(run.cycles, 20);
-  EXPECT_GT(run.lostWrites, 0) << "the kills do not behave as power cuts";
+  const KillRun plain = killRepeatedly("undurable", store_, 10, killSeed(), false);
+  EXPECT_EQ(plain.cycles, 10);
+  for (const std::string& fault : plain.faults) ADD_FAILURE() << "plain kills: " << fault;
+  EXPECT_EQ(plain.lostWrites, 0) << "the store that does not sync fails for another reason: " << plain.firstLoss;
+
+  const KillRun powerCuts = killRepeatedly("undurable", folder_ / "power-cut" / "settings.db", 20, killSeed());
+  EXPECT_EQ(powerCuts.cycles, 20);
+  EXPECT_GT(powerCuts.lostWrites, 0) << "the kills do not behave as power cuts";
 }
 
 std::vector<std::string> linesAt(const std::filesystem::path& file, std::string_view prefix) {
