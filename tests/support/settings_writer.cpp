@@ -6,6 +6,8 @@
 //   settings_writer undurable STORE FIRST COUNT   the same, on a store that never syncs
 //   settings_writer full-disk STORE FIRST COUNT   COUNT writes, then COUNT more on a full disk,
 //                                                 then one more once there is room again
+//   settings_writer starts-full STORE FIRST COUNT opens the store on a full disk, then writes
+//                                                 as durable does
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -74,7 +76,7 @@ void fillTheDisk(const std::filesystem::path& store, rlimit& saved) {
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: settings_writer durable|undurable|full-disk STORE FIRST COUNT\n");
+    std::fprintf(stderr, "usage: settings_writer durable|undurable|full-disk|starts-full STORE FIRST COUNT\n");
     return 2;
   }
   const std::string_view mode = argv[1];
@@ -89,6 +91,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "settings_writer: descriptor 3 is not the report pipe\n");
     return 2;
   }
+  rlimit saved{};
+  if (mode == "starts-full") fillTheDisk(store, saved);
   auto settings = engine::SettingsStore::open(store);
   for (int index = first; index < first + count; ++index) {
     write(*settings, index);
@@ -96,7 +100,6 @@ int main(int argc, char** argv) {
   }
   if (mode != "full-disk") return 0;
 
-  rlimit saved{};
   fillTheDisk(store, saved);
   for (int index = first + count; index < first + 2 * count; ++index) {
     write(*settings, index);

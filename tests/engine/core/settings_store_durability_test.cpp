@@ -274,6 +274,17 @@ TEST_F(SettingsStoreDurability, AStoreThatDoesNotSyncLosesAcknowledgedWritesToTh
   EXPECT_GT(powerCuts.lostWrites, 0) << "the kills do not behave as power cuts";
 }
 
+// Waits for a writer that ends by itself; its exit status.
+int finish(const Writer& writer, std::vector<int>* reports = nullptr) {
+  while (std::optional<int> index = nextReport(writer.reports)) {
+    if (reports != nullptr) reports->push_back(*index);
+  }
+  close(writer.reports);
+  int status = 0;
+  waitpid(writer.pid, &status, 0);
+  return status;
+}
+
 std::vector<std::string> linesAt(const std::filesystem::path& file, std::string_view prefix) {
   std::ifstream in(file);
   std::vector<std::string> lines;
@@ -289,10 +300,7 @@ TEST_F(SettingsStoreDurability, AFullDiskGivesOneWarningAndLosesNothingAlreadySt
   const Writer writer = startWriter("full-disk", store_, 0, kBeforeFull, false, errorLog);
   ASSERT_GE(writer.pid, 0);
   std::vector<int> reports;
-  while (std::optional<int> index = nextReport(writer.reports)) reports.push_back(*index);
-  close(writer.reports);
-  int status = 0;
-  waitpid(writer.pid, &status, 0);
+  const int status = finish(writer, &reports);
 
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game did not go on (status " << status << ")";
   EXPECT_EQ(reports.size(), 2u * kBeforeFull + 1);
@@ -322,6 +330,30 @@ TEST_F(SettingsStoreDurability, AFullDiskGivesOneWarningAndLosesNothingAlreadySt
   EXPECT_TRUE(holds(*settings, progressWrite(2 * kBeforeFull))) << "the write made once there was room was lost";
   settings.reset();
   EXPECT_EQ(integrityOf(store_), "ok");
+}
+
+// A disk already full when the game starts cannot take the store's log, so the store cannot be
+// opened; the file is sound all the same and must stay where the next start finds it.
+TEST_F(SettingsStoreDurability, AStoreFoundOnAFullDiskIsLeftInPlaceForTheNextStart) {
+  constexpr int kStored = 50;
+  const Writer before = startWriter("durable", store_, 0, kStored, false);
+  ASSERT_GE(before.pid, 0);
+  ASSERT_EQ(finish(before), 0);
+
+  const Writer onFullDisk = startWriter("starts-full", store_, kStored, 10, false, folder_ / "stderr.txt");
+  ASSERT_GE(onFullDisk.pid, 0);
+  const int status = finish(onFullDisk);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game did not go on (status " << status << ")";
+  EXPECT_FALSE(std::filesystem::exists(store_.string() + ".corrupt-1")) << "the sound store was moved aside";
+
+  log::Capture capture;
+  auto settings = SettingsStore::open(store_);
+  EXPECT_TRUE(capture.lines().empty()) << capture.lines().front();
+  std::map<std::string, int> last;
+  for (int index = 0; index < kStored; ++index) last[progressWrite(index).key] = index;
+  for (const auto& [key, index] : last) {
+    EXPECT_TRUE(holds(*settings, progressWrite(index))) << "\"" << key << "\" lost write " << index;
+  }
 }
 
 }  // namespace
