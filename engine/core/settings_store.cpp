@@ -25,9 +25,26 @@ constexpr const char* kCreateTable =
 constexpr int kBusyTimeoutMs = 2000;
 
 struct OpenFailure {
-  int code = SQLITE_OK;
+  int code = SQLITE_OK;  // extended where SQLite gave one
   std::string reason;
 };
+
+// True for the (extended) result codes of a disk that refuses to take more: SQLite names a full
+// disk SQLITE_FULL; a file that may not grow (a quota, a file-size limit) or a failing disk fails
+// as a write, sync, truncation or shared-memory sizing error. SQLite does not keep the system's
+// code of a failed write to its log, so these causes cannot be told apart, and to the player they
+// are the same.
+bool diskRefusesWrites(int code) {
+  switch (code) {
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_SHMOPEN:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_SHMMAP: return true;
+    default: return (code & 0xff) == SQLITE_FULL;
+  }
+}
 
 // Resets a statement and drops its bindings when a store operation ends, however it ends, so the
 // statement is ready for the next call and holds no pointer to the caller's strings.
@@ -67,7 +84,7 @@ std::optional<std::string> queryText(sqlite3* db, const char* sql, OpenFailure& 
       rc = SQLITE_OK;
     }
   }
-  if (rc != SQLITE_OK) failure = {rc, std::string(sql) + ": " + sqlite3_errmsg(db)};
+  if (rc != SQLITE_OK) failure = {sqlite3_extended_errcode(db), std::string(sql) + ": " + sqlite3_errmsg(db)};
   sqlite3_finalize(statement);
   if (rc != SQLITE_OK) return std::nullopt;
   return result;
@@ -75,7 +92,7 @@ std::optional<std::string> queryText(sqlite3* db, const char* sql, OpenFailure& 
 
 bool exec(sqlite3* db, const char* sql, OpenFailure& failure) {
   int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) failure = {rc, std::string(sql) + ": " + sqlite3_errmsg(db)};
+  if (rc != SQLITE_OK) failure = {sqlite3_extended_errcode(db), std::string(sql) + ": " + sqlite3_errmsg(db)};
   return rc == SQLITE_OK;
 }
 
@@ -133,6 +150,7 @@ struct SettingsStore::Impl {
   sqlite3_stmt* exists = nullptr;
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* removeAll = nullptr;
+  bool diskFullWarned = false;  // a full disk has been reported in this store's life
 
   Impl() = default;
   Impl(const Impl&) = delete;
@@ -148,14 +166,20 @@ struct SettingsStore::Impl {
   // when any step fails.
   static std::unique_ptr<Impl> open(const std::filesystem::path& file, OpenFailure& failure);
 
-  // Logs why an operation on `key` (none for operations on every key) did not happen.
-  void reportFailure(std::string_view action, std::optional<std::string_view> key, std::string_view reason) const {
+  // Why an operation on `key` (none for operations on every key) did not happen, as a log line.
+  std::string failureMessage(std::string_view action, std::optional<std::string_view> key,
+                             std::string_view reason) const {
     std::string message = "settings store: could not ";
     message.append(action);
     if (key) message.append(" \"").append(*key).append("\"");
     message.append(": ").append(reason);
     if (!file.empty()) message.append(" (").append(file.string()).append(")");
-    log::error(message);
+    return message;
+  }
+
+  // Logs why an operation on `key` (none for operations on every key) did not happen.
+  void reportFailure(std::string_view action, std::optional<std::string_view> key, std::string_view reason) const {
+    log::error(failureMessage(action, key, reason));
   }
 
   // True when `rc` is a success code of a binding or a step; logs the failure otherwise.
@@ -174,10 +198,31 @@ struct SettingsStore::Impl {
     return false;
   }
 
+  // As succeeded(), for a step that writes. A full disk refuses every write until room is made,
+  // so it is warned about once; the writes it refuses later are logged at debug level only.
+  // Either way nothing of the refused write is committed, and everything stored before stays.
+  bool written(int rc, std::string_view action, std::optional<std::string_view> key) {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return true;
+    if (!diskRefusesWrites(sqlite3_extended_errcode(db))) {
+      reportFailure(action, key, sqlite3_errmsg(db));
+      return false;
+    }
+    const std::string message =
+        failureMessage(action, key, std::string("the disk is full or refuses writes, ") + sqlite3_errmsg(db));
+    if (diskFullWarned) {
+      log::debug(message);
+      return false;
+    }
+    diskFullWarned = true;
+    log::warning(message + "; settings changed from now on are not saved until there is room, and those saved "
+                           "before are kept");
+    return false;
+  }
+
   // Binds `key` to `upsert` (whose value the caller has bound) and commits it.
   void store(std::string_view key, int bindValueRc) {
     if (!succeeded(bindValueRc, "write", key) || !succeeded(bindText(upsert, 1, key), "write", key)) return;
-    succeeded(sqlite3_step(upsert), "write", key);
+    written(sqlite3_step(upsert), "write", key);
   }
 };
 
@@ -284,9 +329,11 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
 
   OpenFailure failure;
   if (auto impl = Impl::open(file, failure)) return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
-  // A file another running game holds locked is sound; a file this call just created has nothing
-  // worth keeping. Neither is moved aside.
-  if (!existed || failure.code == SQLITE_BUSY || failure.code == SQLITE_LOCKED) {
+  // A file another running game holds locked is sound, and so is a file on a disk that refuses
+  // to take its log: the next start may read it. A file this call just created has nothing worth
+  // keeping. None of them is moved aside.
+  const int primaryCode = failure.code & 0xff;
+  if (!existed || primaryCode == SQLITE_BUSY || primaryCode == SQLITE_LOCKED || diskRefusesWrites(failure.code)) {
     return fallBackToMemory(failure.reason);
   }
 
@@ -379,12 +426,12 @@ bool SettingsStore::hasKey(std::string_view key) const {
 void SettingsStore::deleteKey(std::string_view key) {
   ResetOnExit reset(impl_->remove);
   if (!impl_->succeeded(bindText(impl_->remove, 1, key), "delete", key)) return;
-  impl_->succeeded(sqlite3_step(impl_->remove), "delete", key);
+  impl_->written(sqlite3_step(impl_->remove), "delete", key);
 }
 
 void SettingsStore::deleteAll() {
   ResetOnExit reset(impl_->removeAll);
-  impl_->succeeded(sqlite3_step(impl_->removeAll), "delete every key", std::nullopt);
+  impl_->written(sqlite3_step(impl_->removeAll), "delete every key", std::nullopt);
 }
 
 const std::filesystem::path& SettingsStore::file() const { return impl_->file; }

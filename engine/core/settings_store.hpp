@@ -14,7 +14,8 @@ namespace engine {
 // Every set and delete is written through before the call returns, as its own committed
 // transaction on an SQLite file in WAL mode with synchronous=FULL: a write that returned before
 // the game was killed is there on the next start. Nothing here throws into game code: a failed
-// write logs an error line, keeps the key's previous value and leaves the store usable.
+// write logs an error line, keeps the key's previous value and leaves the store usable. A full
+// disk gives one warning line for the store's life instead of an error per refused write.
 //
 // Use a store from one thread (the game's main thread).
 class SettingsStore {
@@ -23,8 +24,9 @@ class SettingsStore {
   /// a file that cannot be opened or is not a settings store (not a database, damaged, another
   /// program's tables) is renamed to "<file>.corrupt-<n>" (the first n from 1 not taken) with a
   /// warning log line, and a fresh store is made at `file`. If that fails too, or the file is
-  /// held locked by another running game, the store lives in memory for this run, with an error
-  /// log line, and the file is left as it is. An empty `file` gives an in-memory store.
+  /// held locked by another running game, or the disk refuses writes (full, failing), the store
+  /// lives in memory for this run, with an error log line, and the file is left as it is. An
+  /// empty `file` gives an in-memory store.
   static std::unique_ptr<SettingsStore> open(const std::filesystem::path& file);
   /// A store kept in memory only, empty at first and lost when destroyed.
   static std::unique_ptr<SettingsStore> openInMemory();
