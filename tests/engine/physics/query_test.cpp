@@ -65,6 +65,56 @@ TEST_F(PhysicsQueries, RaysSeeOnlyTheLayersInTheirMask) {
   }
 }
 
+// --- Hits on boxes --------------------------------------------------------------------------------
+
+// The crates soldiers look past: each ray's hit lands on the face it crosses, at the distance
+// and with the face's normal that the geometry gives.
+TEST_F(PhysicsQueries, ARayHitsABoxOnTheFaceItCrossesExactly) {
+  struct Case {
+    const char* crate;
+    Vec3 size, euler, scale;
+    Vec3 from, to;  // the crate stands at (0, 0, 10)
+    float distance;
+    Vec3 normal;
+  };
+  const float r = 0.70710678f;
+  const Case cases[] = {
+      {"square on", Vec3(2.0f), Vec3(0.0f), Vec3(1.0f), Vec3(0.3f, 0.2f, 0), Vec3(0.3f, 0.2f, 30), 9.0f, Vec3(0, 0, -1)},
+      {"turned 45 degrees", Vec3(2.0f), Vec3(0, 45, 0), Vec3(1.0f), Vec3(0.5f, 0, 0), Vec3(0.5f, 0, 30),
+       10.5f - 1.41421356f, Vec3(r, 0, -r)},
+      {"stretched by its object", Vec3(1.0f), Vec3(0.0f), Vec3(1, 1, 3), Vec3(0), Vec3(0, 0, 30), 8.5f,
+       Vec3(0, 0, -1)},
+      {"seen from above", Vec3(2.0f), Vec3(0.0f), Vec3(1.0f), Vec3(0, 5, 6), Vec3(0, -5, 16), 4.0f * 1.41421356f,
+       Vec3(0, 1, 0)},
+      {"a flat crate seen from the side", Vec3(4, 0.5f, 2), Vec3(0, 90, 0), Vec3(1.0f), Vec3(-6, 0.1f, 10.5f),
+       Vec3(6, 0.1f, 10.5f), 5.0f, Vec3(-1, 0, 0)},
+      {"missed by a hair", Vec3(2.0f), Vec3(0.0f), Vec3(1.0f), Vec3(1.001f, 0, 0), Vec3(1.001f, 0, 30), -1.0f,
+       Vec3(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.crate);
+    GameObject& o = scene.createObject("crate");
+    o.transform().setPosition(Vec3(0, 0, 10));
+    o.transform().setEulerAngles(c.euler);
+    o.transform().setLocalScale(c.scale);
+    o.addComponent<BoxCollider>().size = c.size;
+    const auto hit = world.linecast(c.from, c.to);
+    std::vector<RaycastHit> all;
+    world.raycastAll(c.from, c.to - c.from, glm::length(c.to - c.from), kAllLayers, all);
+    ASSERT_EQ(hit.has_value(), c.distance >= 0.0f);
+    ASSERT_EQ(all.size(), hit ? 1u : 0u);
+    if (hit) {
+      for (const RaycastHit& h : {*hit, all.front()}) {
+        EXPECT_NEAR(h.distance, c.distance, 1e-5f);
+        EXPECT_NEAR(glm::length(h.normal - c.normal), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::length(h.point - (c.from + glm::normalize(c.to - c.from) * c.distance)), 0.0f, 1e-5f);
+      }
+    }
+    engine.destroy(o);
+    engine.step(0.001f);
+  }
+}
+
 // --- All hits -------------------------------------------------------------------------------------
 
 TEST_F(PhysicsQueries, AllHitsComeInTheOrderBulletDeliversThemNotByDistance) {
