@@ -21,7 +21,7 @@
 // fields changed, since the last query are brought up to date first. Each collider's object
 // tells the world when it or anything above it moves, so moves cost only the colliders that
 // moved; the fields, which the game may set at any time, are compared in a pass over every
-// collider (about a nanosecond each) that every query pays.
+// collider (a few nanoseconds each) that every query pays.
 
 #include <cstdint>
 #include <memory>
