@@ -153,3 +153,37 @@ void BM_MoveCapsule(benchmark::State& state) {
 BENCHMARK(BM_MoveCapsule);
 
 }  // namespace
+
+// A sight ray in a world of `range(0)` static crates spread over the same 100 × 100 level: what
+// a ray costs as the level fills up, when nothing moves between rays.
+void BM_RayAmongStaticColliders(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  engine::Engine engine;
+  engine::Scene& scene = engine.createScene("crates");
+  PhysicsWorld& world = physicsWorld(engine);
+  uint32_t seed = 777u;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < count; ++i) {
+    GameObject& o = scene.createObject("crate");
+    o.transform().setPosition(Vec3(next(-50, 50), 0.5f, next(-50, 50)));
+    o.addComponent<BoxCollider>().size = Vec3(next(0.3f, 1.5f));
+  }
+  std::vector<Vec3> origins, directions;
+  for (int i = 0; i < kRays; ++i) {
+    origins.push_back(Vec3(next(-50, 50), 0.8f, next(-50, 50)));
+    directions.push_back(glm::normalize(Vec3(next(-1, 1), 0.0f, next(-1, 1))));
+  }
+  world.syncTransforms();
+  size_t i = 0, found = 0;
+  for (auto _ : state) {
+    found += world.raycast(origins[i], directions[i], kSightRange, 1u).has_value();
+    i = (i + 1) % kRays;
+  }
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  state.counters["hits/ray"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RayAmongStaticColliders)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);

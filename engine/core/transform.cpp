@@ -10,6 +10,7 @@ void Transform::markStale() {
   // A stale node's subtree is stale too, so the walk can stop at the first stale child.
   if (stale_) return;
   stale_ = true;
+  if (watcher_) watcher_->placementChanged(*this);
   for (Transform* c : children_) c->markStale();
 }
 

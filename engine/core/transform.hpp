@@ -10,8 +10,22 @@
 namespace engine {
 
 class GameObject;
+class Transform;
 
 enum class Space { Self, World };
+
+/// Told when a watched placement's world values may have changed: its own local placement, an
+/// ancestor's, or its parent. It is told once when the placement goes stale and not again until
+/// something reads the placement's world values, so a watcher reads them (localToWorld) when it
+/// catches up, or it hears of no later change. The collision world watches its colliders'
+/// objects this way instead of comparing every one of them before every query.
+class PlacementWatcher {
+ public:
+  virtual void placementChanged(const Transform& transform) = 0;
+
+ protected:
+  ~PlacementWatcher() = default;
+};
 
 class Transform {
  public:
@@ -77,6 +91,11 @@ class Transform {
   int siblingIndex() const;
   bool isChildOf(const Transform& ancestor) const;
   Transform& root();
+
+  /// The one watcher of this placement (nullptr: none). Whoever sets it clears it before it
+  /// goes away.
+  void setWatcher(PlacementWatcher* watcher) { watcher_ = watcher; }
+  PlacementWatcher* watcher() const { return watcher_; }
   /// The first direct child with this name, or a descendant by "a/b/c" path.
   Transform* find(std::string_view path) const;
 
@@ -89,6 +108,7 @@ class Transform {
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  PlacementWatcher* watcher_ = nullptr;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};

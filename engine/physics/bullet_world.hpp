@@ -39,10 +39,11 @@ struct ShapeHolder {
 /// The shape of `collider` scaled by `scale`, in a frame centred on the collider's `center`.
 ShapeHolder buildShape(const Collider& collider, Vec3 scale);
 
-// The pass before every query compares, for every collider, what its shape and placement were
-// built from with what they are now. It is bound by how many instructions it takes per
-// collider, so both are kept as plain bytes and compared as such (a float that compares equal
-// but differs in its bits, as -0 and 0, only costs a needless update).
+// The pass before every query compares, for every collider, what its shape was built from with
+// its fields now. It is bound by how many instructions it takes per collider, so the values are
+// kept as plain bytes and compared as such (a float that compares equal but differs in its bits,
+// as -0 and 0, only costs a needless update). Placements are not compared: each collider's object
+// tells the world when it, or anything above it, moves (PlacementWatcher).
 
 /// The field values a collider's shape was last built from.
 struct ShapeParams {
@@ -76,24 +77,9 @@ inline ShapeParams shapeParams(const Collider& collider, ShapeKind kind) {
   return p;
 }
 
-/// An object's local placement.
-struct Placement {
-  Vec3 position{0.0f};
-  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  Vec3 scale{1.0f};
-};
-static_assert(sizeof(Placement) == 40);
-inline Placement placementOf(const Transform& t) { return {t.localPosition(), t.localRotation(), t.localScale()}; }
-
 template <class T>
 bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-// Field by field, straight from the objects: building a whole copy first and comparing that
-// stalls on reading back what was just written in pieces.
-inline bool samePlacement(const Transform& t, const Placement& p) {
-  return sameBits(t.localPosition(), p.position) && sameBits(t.localRotation(), p.rotation) &&
-         sameBits(t.localScale(), p.scale);
 }
 inline bool sameShape(const Collider& c, ShapeKind kind, const ShapeParams& p) {
   if (!sameBits(c.center, p.center) || (c.isTrigger ? 1u : 0u) != p.trigger) return false;
@@ -110,46 +96,48 @@ inline bool sameShape(const Collider& c, ShapeKind kind, const ShapeParams& p) {
   return false;
 }
 
-/// One placement on the way from a collider's object up to its root, as last seen.
-struct ChainLink {
-  const Transform* transform = nullptr;
-  Placement placement;
-};
-
 struct BodyRecord;
+struct ColliderProxy;
+
+/// An object that carries colliders of the world, watched for moves: when it or anything above
+/// it moves, it joins the world's list of moved objects, and its colliders are placed again
+/// before the next query or step.
+struct WatchedObject final : PlacementWatcher {
+  void placementChanged(const Transform&) override {
+    if (moved) return;
+    moved = true;
+    movedList->push_back(this);
+  }
+  Transform* transform = nullptr;
+  std::vector<WatchedObject*>* movedList = nullptr;
+  std::vector<ColliderProxy*> colliders;  // in the world, on this object
+  bool moved = false;
+};
 
 /// A collider in the world: a Bullet collision object that follows the collider's object.
 struct ColliderProxy {
   Collider* collider = nullptr;
   GameObject* object = nullptr;
   const Transform* transform = nullptr;
+  WatchedObject* watched = nullptr;
   btCollisionObject object3d;
   ShapeHolder shape;
-  std::vector<ChainLink> ancestors;  // the parent's placement up to the root's, as last placed
   Vec3 scale{1.0f};
   BodyRecord* body = nullptr;  // the body whose shape this collider is part of
   size_t index = 0;            // in Impl::proxies and Impl::watches
 };
 
-/// What the pass before every query compares for one collider: its fields and its object's
-/// local placement as last built, in one array for all colliders, so that the pass is a walk
-/// along it with two reads elsewhere per collider (its object's placement and its fields).
+/// What the pass before every query compares for one collider: its fields as last built, in one
+/// array for all colliders, so that the pass is a walk along it with one read elsewhere per
+/// collider (its fields).
 struct Watch {
   const Collider* collider = nullptr;
   ColliderProxy* proxy = nullptr;
-  ChainLink own;                      // the object's own placement
-  const Transform* parent = nullptr;  // its parent then (the rest is in proxy->ancestors)
   ShapeParams params;
   ShapeKind kind = ShapeKind::Box;
   bool rebuild = true;  // the shape must be built again before the next use
-  /// True when the collider or its object's placement differs from what was last built.
-  bool stale() const {
-    if (rebuild || !samePlacement(*own.transform, own.placement) || own.transform->parent() != parent ||
-        !sameShape(*collider, kind, params))
-      return true;
-    return parent && ancestorsMoved();
-  }
-  bool ancestorsMoved() const;
+  /// True when the collider's fields differ from what its shape was last built from.
+  bool stale() const { return rebuild || !sameShape(*collider, kind, params); }
 };
 
 /// A Rigidbody in the world.
@@ -279,6 +267,9 @@ struct PhysicsWorld::Impl {
 
   // Colliders.
   void sync();
+  /// Starts or stops watching the object of `proxy` for moves.
+  void watch(detail::ColliderProxy& proxy);
+  void unwatch(detail::ColliderProxy& proxy);
   void place(detail::ColliderProxy& proxy);
   void rebuildShape(detail::ColliderProxy& proxy);
 
@@ -332,6 +323,8 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<detail::ColliderProxy>> proxies;
   std::vector<detail::Watch> watches;  // one per proxy, same index
+  std::unordered_map<const Transform*, std::unique_ptr<detail::WatchedObject>> watchedObjects;
+  std::vector<detail::WatchedObject*> movedObjects;  // moved since the last catch-up
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
   std::unordered_map<const GameObject*, detail::BodyRecord*> objectBodies;
   std::vector<std::unique_ptr<detail::JointRecord>> joints;

@@ -109,6 +109,70 @@ struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
   RawHit hit;
 };
 
+// Walks the broadphase along a ray as Bullet's own ray test does, in the same order, but hits
+// boxes (the crates and walls most rays meet) exactly, by their slabs, and leaves only the
+// other shapes to Bullet. Bullet's iterative cast costs a microsecond a box and also reports
+// rays that pass a millimetre or so beside one.
+struct RayWalk final : btBroadphaseRayCallback {
+  RayWalk(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& r)
+      : from(f), to(t), result(r) {
+    fromFrame.setIdentity();
+    fromFrame.setOrigin(from);
+    toFrame.setIdentity();
+    toFrame.setOrigin(to);
+    const btVector3 direction = (to - from).normalized();
+    for (int a = 0; a < 3; ++a) {
+      m_rayDirectionInverse[a] = direction[a] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[a];
+      m_signs[a] = m_rayDirectionInverse[a] < 0.0f;
+    }
+    m_lambda_max = direction.dot(to - from);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == 0.0f) return true;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+      hitBox(*object, static_cast<const btBoxShape&>(*shape));
+    else
+      btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, shape, object->getWorldTransform(), result);
+    return true;
+  }
+  // In the box's own frame the ray enters where it has crossed the near plane of all three
+  // slabs; a ray that starts inside (or on) the box does not report it.
+  void hitBox(const btCollisionObject& object, const btBoxShape& box) {
+    const btTransform& frame = object.getWorldTransform();
+    const btVector3 origin = frame.invXform(from);
+    const btVector3 along = frame.getBasis().transpose() * (to - from);
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    float enter = -BT_LARGE_FLOAT;
+    float exit = BT_LARGE_FLOAT;
+    int face = -1;
+    for (int a = 0; a < 3; ++a) {
+      if (along[a] == 0.0f) {
+        if (origin[a] < -half[a] || origin[a] > half[a]) return;
+        continue;
+      }
+      float near = (-half[a] - origin[a]) / along[a];
+      float far = (half[a] - origin[a]) / along[a];
+      if (near > far) std::swap(near, far);
+      if (near > enter) {
+        enter = near;
+        face = a;
+      }
+      exit = std::min(exit, far);
+    }
+    if (face < 0 || enter > exit || !(enter > 0.0f) || !(enter < result.m_closestHitFraction)) return;
+    btVector3 normal(0.0f, 0.0f, 0.0f);
+    normal[face] = along[face] > 0.0f ? -1.0f : 1.0f;
+    btCollisionWorld::LocalRayResult hit(&object, nullptr, frame.getBasis() * normal, enter);
+    result.addSingleResult(hit, true);
+  }
+  btVector3 from, to;
+  btTransform fromFrame, toFrame;
+  btCollisionWorld::RayResultCallback& result;
+};
+
 }  // namespace
 }  // namespace detail
 
@@ -125,7 +189,8 @@ QueryRules PhysicsWorld::Impl::rules(const QueryFilter& filter) const {
 
 std::optional<RawHit> PhysicsWorld::Impl::closestRay(Vec3 from, Vec3 to, const QueryRules& r) {
   detail::ClosestRay cb(r);
-  world.rayTest(toBt(from), toBt(to), cb);
+  detail::RayWalk walk(toBt(from), toBt(to), cb);
+  broadphase.rayTest(walk.from, walk.to, walk);
   if (!cb.hit.proxy) return std::nullopt;
   cb.hit.point = math::lerpUnclamped(from, to, cb.hit.fraction);
   return cb.hit;
@@ -195,7 +260,8 @@ void PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, Qu
   const QueryRules r = impl_->rules(filter);
   impl_->hitOwners.clear();
   detail::AllRays cb(r, origin, to, distance, hits, impl_->hitOwners);
-  impl_->world.rayTest(toBt(origin), toBt(to), cb);
+  detail::RayWalk walk(toBt(origin), toBt(to), cb);
+  impl_->broadphase.rayTest(walk.from, walk.to, walk);
 }
 
 std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,

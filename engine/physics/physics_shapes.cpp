@@ -91,42 +91,56 @@ ShapeHolder buildShape(const Collider& collider, Vec3 scale) {
   return holder;
 }
 
-bool Watch::ancestorsMoved() const {
-  const auto& ancestors = proxy->ancestors;
-  for (size_t i = 0; i < ancestors.size(); ++i) {
-    const Transform& a = *ancestors[i].transform;
-    const Transform* above = i + 1 < ancestors.size() ? ancestors[i + 1].transform : nullptr;
-    if (!samePlacement(a, ancestors[i].placement) || a.parent() != above) return true;
-  }
-  return false;
-}
-
 }  // namespace detail
 
 // --- Keeping colliders up to date -----------------------------------------------------------------
 
 void PhysicsWorld::Impl::sync() {
-  // Every query pays for this pass; each collider's fields and its object's placement are
+  // Colliders whose objects moved: placed again (which reads each placement, so that the next
+  // move is heard of).
+  for (size_t i = 0; i < movedObjects.size(); ++i) {
+    detail::WatchedObject& o = *movedObjects[i];
+    o.moved = false;
+    for (ColliderProxy* p : o.colliders) place(*p);
+  }
+  movedObjects.clear();
+  // Colliders whose fields changed. Every query pays for this pass; each collider's fields are
   // fetched a few colliders ahead, so that the comparisons do not wait on them.
   constexpr size_t kAhead = 8;
   const size_t n = watches.size();
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      __builtin_prefetch(watches[i + kAhead].collider);
-      __builtin_prefetch(watches[i + kAhead].own.transform);
-    }
+    if (i + kAhead < n) __builtin_prefetch(watches[i + kAhead].collider);
     if (watches[i].stale()) place(*watches[i].proxy);
   }
+}
+
+void PhysicsWorld::Impl::watch(ColliderProxy& p) {
+  Transform& t = p.collider->transform();
+  auto& slot = watchedObjects[&t];
+  if (!slot) {
+    slot = std::make_unique<detail::WatchedObject>();
+    slot->transform = &t;
+    slot->movedList = &movedObjects;
+    t.setWatcher(slot.get());
+  }
+  slot->colliders.push_back(&p);
+  p.watched = slot.get();
+}
+
+void PhysicsWorld::Impl::unwatch(ColliderProxy& p) {
+  detail::WatchedObject* o = p.watched;
+  if (!o) return;
+  p.watched = nullptr;
+  std::erase(o->colliders, &p);
+  if (!o->colliders.empty()) return;
+  o->transform->setWatcher(nullptr);
+  if (o->moved) std::erase(movedObjects, o);
+  watchedObjects.erase(o->transform);
 }
 
 void PhysicsWorld::Impl::place(ColliderProxy& p) {
   detail::Watch& w = watches[p.index];
   const Transform& t = *p.transform;
-  w.own = detail::ChainLink{&t, detail::placementOf(t)};
-  w.parent = t.parent();
-  p.ancestors.clear();
-  for (const Transform* a = t.parent(); a; a = a->parent())
-    p.ancestors.push_back(detail::ChainLink{a, detail::placementOf(*a)});
   const Mat4& m = t.localToWorld();
   const bool rescaled = glm::any(glm::greaterThan(glm::abs(detail::scaleOf(m) - p.scale), Vec3(1e-6f)));
   if (w.rebuild || rescaled || !detail::sameShape(*p.collider, w.kind, w.params)) {

@@ -36,6 +36,7 @@ PhysicsWorld::Impl::~Impl() {
     b->component->body_ = nullptr;
     b->component->world_ = nullptr;
   }
+  for (auto& [transform, watched] : watchedObjects) watched->transform->setWatcher(nullptr);
   for (auto& p : proxies) {
     world.removeCollisionObject(&p->object3d);
     p->collider->proxy_ = nullptr;
@@ -66,6 +67,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
   w.kind = collider.shapeKind();
   collider.proxy_ = &p;
   collider.world_ = this;
+  impl_->watch(p);
   impl_->place(p);
   if (BodyRecord* body = impl_->bodyOn(*p.object)) body->rebuild = true;
 }
@@ -79,6 +81,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
     p->body->rebuild = true;
   }
   impl_->world.removeCollisionObject(&p->object3d);
+  impl_->unwatch(*p);
   auto& proxies = impl_->proxies;
   auto& watches = impl_->watches;
   const size_t index = p->index;

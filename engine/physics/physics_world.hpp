@@ -18,8 +18,10 @@
 // by a handler comes after the entry that caused it.
 //
 // Queries see the world as it is when they are made: colliders whose objects moved, or whose
-// fields changed, since the last query are brought up to date first. Finding them is a pass
-// over every collider (a few nanoseconds each) that every query pays.
+// fields changed, since the last query are brought up to date first. Each collider's object
+// tells the world when it or anything above it moves, so moves cost only the colliders that
+// moved; the fields, which the game may set at any time, are compared in a pass over every
+// collider (a few nanoseconds each) that every query pays.
 
 #include <cstdint>
 #include <memory>

@@ -65,6 +65,56 @@ TEST_F(PhysicsQueries, RaysSeeOnlyTheLayersInTheirMask) {
   }
 }
 
+// --- Hits on boxes --------------------------------------------------------------------------------
+
+// The crates soldiers look past: each ray's hit lands on the face it crosses, at the distance
+// and with the face's normal that the geometry gives.
+TEST_F(PhysicsQueries, ARayHitsABoxOnTheFaceItCrossesExactly) {
+  struct Case {
+    const char* crate;
+    Vec3 size, euler, scale;
+    Vec3 from, to;  // the crate stands at (0, 0, 10)
+    float distance;
+    Vec3 normal;
+  };
+  const float r = 0.70710678f;
+  const Case cases[] = {
+      {"square on", Vec3(2.0f), Vec3(0.0f), Vec3(1.0f), Vec3(0.3f, 0.2f, 0), Vec3(0.3f, 0.2f, 30), 9.0f, Vec3(0, 0, -1)},
+      {"turned 45 degrees", Vec3(2.0f), Vec3(0, 45, 0), Vec3(1.0f), Vec3(0.5f, 0, 0), Vec3(0.5f, 0, 30),
+       10.5f - 1.41421356f, Vec3(r, 0, -r)},
+      {"stretched by its object", Vec3(1.0f), Vec3(0.0f), Vec3(1, 1, 3), Vec3(0), Vec3(0, 0, 30), 8.5f,
+       Vec3(0, 0, -1)},
+      {"seen from above", Vec3(2.0f), Vec3(0.0f), Vec3(1.0f), Vec3(0, 5, 6), Vec3(0, -5, 16), 4.0f * 1.41421356f,
+       Vec3(0, 1, 0)},
+      {"a flat crate seen from the side", Vec3(4, 0.5f, 2), Vec3(0, 90, 0), Vec3(1.0f), Vec3(-6, 0.1f, 10.5f),
+       Vec3(6, 0.1f, 10.5f), 5.0f, Vec3(-1, 0, 0)},
+      {"missed by a hair", Vec3(2.0f), Vec3(0.0f), Vec3(1.0f), Vec3(1.001f, 0, 0), Vec3(1.001f, 0, 30), -1.0f,
+       Vec3(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.crate);
+    GameObject& o = scene.createObject("crate");
+    o.transform().setPosition(Vec3(0, 0, 10));
+    o.transform().setEulerAngles(c.euler);
+    o.transform().setLocalScale(c.scale);
+    o.addComponent<BoxCollider>().size = c.size;
+    const auto hit = world.linecast(c.from, c.to);
+    std::vector<RaycastHit> all;
+    world.raycastAll(c.from, c.to - c.from, glm::length(c.to - c.from), kAllLayers, all);
+    ASSERT_EQ(hit.has_value(), c.distance >= 0.0f);
+    ASSERT_EQ(all.size(), hit ? 1u : 0u);
+    if (hit) {
+      for (const RaycastHit& h : {*hit, all.front()}) {
+        EXPECT_NEAR(h.distance, c.distance, 1e-5f);
+        EXPECT_NEAR(glm::length(h.normal - c.normal), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::length(h.point - (c.from + glm::normalize(c.to - c.from) * c.distance)), 0.0f, 1e-5f);
+      }
+    }
+    engine.destroy(o);
+    engine.step(0.001f);
+  }
+}
+
 // --- All hits -------------------------------------------------------------------------------------
 
 TEST_F(PhysicsQueries, AllHitsComeInTheOrderBulletDeliversThemNotByDistance) {
@@ -299,6 +349,116 @@ TEST_F(PhysicsQueries, CollidersFollowTheirObjectsBeforeTheNextQuery) {
     }
 
     engine.destroy(parent);
+    engine.step(0.001f);
+    ASSERT_EQ(world.colliderCount(), 0);
+  }
+}
+
+// A crate under a squad under a convoy, moved by game code between rays in the same frame: each
+// step of a history is followed by a ray from the origin along +z, which must see the crate
+// where it now stands (the distance to its near face), never where an earlier ray saw it.
+TEST_F(PhysicsQueries, EveryRayOfAFrameSeesTheCratesLatestPlacement) {
+  struct Rig {
+    GameObject& convoy;
+    GameObject& squad;
+    GameObject& crate;
+    GameObject& truck;  // another root, at z = 10
+  };
+  using Step = void (*)(Rig&);
+  struct Case {
+    const char* history;
+    std::vector<std::pair<Step, std::optional<float>>> steps;
+  };
+  const Case cases[] = {
+      {"moved, then moved again",
+       {{[](Rig& r) { r.crate.transform().setLocalPosition(Vec3(0, 0, 8)); }, 7.5f},
+        {[](Rig& r) { r.crate.transform().setLocalPosition(Vec3(0, 0, 6)); }, 5.5f},
+        {[](Rig& r) { r.crate.transform().setLocalPosition(Vec3(0, 0, 5)); }, 4.5f}}},
+      {"moved twice between two rays",
+       {{[](Rig& r) {
+          r.crate.transform().setLocalPosition(Vec3(0, 0, 8));
+          r.crate.transform().setLocalPosition(Vec3(0, 0, 12));
+        },
+         11.5f}}},
+      {"squad moved, then the convoy",
+       {{[](Rig& r) { r.squad.transform().setLocalPosition(Vec3(0, 0, 2)); }, 6.5f},
+        {[](Rig& r) { r.convoy.transform().setLocalPosition(Vec3(0, 0, 1)); }, 7.5f},
+        {[](Rig& r) { r.convoy.transform().setLocalPosition(Vec3(3, 0, 1)); }, std::nullopt},
+        {[](Rig& r) { r.squad.transform().setLocalPosition(Vec3(-3, 0, 0)); }, 5.5f}}},
+      {"convoy moved while the squad was still unread",
+       {{[](Rig& r) {
+          r.squad.transform().setLocalPosition(Vec3(0, 0, 1));
+          r.convoy.transform().setLocalPosition(Vec3(0, 0, 1));
+        },
+         6.5f},
+        {[](Rig& r) { r.convoy.transform().setLocalPosition(Vec3(0, 0, 3)); }, 8.5f}}},
+      {"read by the game between the squad's moves",
+       {{[](Rig& r) {
+          r.squad.transform().setLocalPosition(Vec3(0, 0, 1));
+          EXPECT_NEAR(r.crate.transform().position().z, 6.0f, 1e-5f);
+          r.squad.transform().setLocalPosition(Vec3(0, 0, 3));
+        },
+         7.5f},
+        {[](Rig& r) {
+          (void)r.crate.transform().position();
+          r.convoy.transform().setLocalPosition(Vec3(0, 0, -2));
+        },
+         5.5f}}},
+      {"moved to another parent, which then moves",
+       {{[](Rig& r) { r.crate.transform().setParent(&r.truck.transform(), false); }, 14.5f},
+        {[](Rig& r) { r.truck.transform().setLocalPosition(Vec3(0, 0, 2)); }, 6.5f},
+        {[](Rig& r) { r.squad.transform().setLocalPosition(Vec3(0, 0, 20)); }, 6.5f}}},
+      {"turned and scaled by the convoy",
+       {{[](Rig& r) { r.convoy.transform().setLocalScale(Vec3(2.0f)); }, 9.0f},
+        {[](Rig& r) { r.convoy.transform().setLocalRotation(math::angleAxis(90.0f, math::kUp)); }, std::nullopt},
+        {[](Rig& r) { r.convoy.transform().setLocalRotation(Quat(1, 0, 0, 0)); }, 9.0f}}},
+      {"disabled, moved, enabled, moved",
+       {{[](Rig& r) { r.crate.getComponent<BoxCollider>()->setEnabled(false); }, std::nullopt},
+        {[](Rig& r) { r.crate.transform().setLocalPosition(Vec3(0, 0, 8)); }, std::nullopt},
+        {[](Rig& r) { r.crate.getComponent<BoxCollider>()->setEnabled(true); }, 7.5f},
+        {[](Rig& r) { r.squad.transform().setLocalPosition(Vec3(0, 0, 1)); }, 8.5f}}},
+      {"deactivated, squad moved, activated, moved",
+       {{[](Rig& r) { r.crate.setActive(false); }, std::nullopt},
+        {[](Rig& r) { r.squad.transform().setLocalPosition(Vec3(0, 0, 2)); }, std::nullopt},
+        {[](Rig& r) { r.crate.setActive(true); }, 6.5f},
+        {[](Rig& r) { r.crate.transform().setLocalPosition(Vec3(0, 0, 1)); }, 2.5f}}},
+      {"a second collider on the crate taken away, then the crate moved",
+       {{[](Rig& r) { r.crate.addComponent<SphereCollider>().radius = 1.0f; }, 4.0f},
+        {[](Rig& r) { r.crate.getComponent<SphereCollider>()->setEnabled(false); }, 4.5f},
+        {[](Rig& r) { r.crate.transform().setLocalPosition(Vec3(0, 0, 8)); }, 7.5f},
+        {[](Rig& r) { r.crate.getComponent<SphereCollider>()->setEnabled(true); }, 7.0f},
+        {[](Rig& r) { r.squad.transform().setLocalPosition(Vec3(0, 0, 1)); }, 8.0f}}},
+      {"moved by a fixed step's catch-up, then moved again",
+       {{[](Rig& r) {
+          r.crate.transform().setLocalPosition(Vec3(0, 0, 8));
+          physicsWorld(r.crate.engine()).syncTransforms();
+        },
+         7.5f},
+        {[](Rig& r) { r.convoy.transform().setLocalPosition(Vec3(0, 0, 1)); }, 8.5f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.history);
+    GameObject& convoy = scene.createObject("convoy");
+    GameObject& squad = scene.createObject("squad", &convoy.transform());
+    GameObject& crate = scene.createObject("crate", &squad.transform());
+    GameObject& truck = scene.createObject("truck");
+    truck.transform().setPosition(Vec3(0, 0, 10));
+    crate.transform().setLocalPosition(Vec3(0, 0, 5));
+    crate.addComponent<BoxCollider>();
+    Rig rig{convoy, squad, crate, truck};
+    ASSERT_TRUE(world.raycast(Vec3(0), math::kForward, 30.0f));
+    int stepIndex = 0;
+    for (const auto& [step, distance] : c.steps) {
+      SCOPED_TRACE(stepIndex++);
+      step(rig);
+      const auto hit = world.raycast(Vec3(0), math::kForward, 30.0f);
+      ASSERT_EQ(hit.has_value(), distance.has_value());
+      if (hit) {
+        EXPECT_NEAR(hit->distance, *distance, 1e-3f);
+      }
+    }
+    engine.destroy(convoy);
+    engine.destroy(truck);
     engine.step(0.001f);
     ASSERT_EQ(world.colliderCount(), 0);
   }
