@@ -187,20 +187,22 @@ void set(const Tokens& t, ScenarioContext& context) {
   if (!ok) throw Failure("cannot set " + expr + ": " + error);
 }
 
+// The value `expr` names: the whole field, or one element of it when the path ends in [N].
+Json readValue(const std::string& expr, const std::vector<PathPart>& parts, engine::Component& holder,
+               const engine::FieldInfo& field) {
+  if (!parts.back().index) return engine::scene_io::readField(holder, field);
+  const size_t n = field.size(holder);
+  if (*parts.back().index >= n) throw Failure(expr + " is out of range (" + std::to_string(n) + " elements)");
+  return engine::scene_io::readElement(holder, field, *parts.back().index);
+}
+
 void expectField(const Tokens& t, ScenarioContext& context) {
   const std::string& expr = t[1].text;
   Targets targets(context.app.engine());
   const auto parts = splitPath(expr);
   auto [holder, field] = targets.fieldOf(parts);
   const Json want = value(valueTokens(t));
-  Json got;
-  if (parts.back().index) {
-    const size_t n = field->size(*holder);
-    if (*parts.back().index >= n) throw Failure(expr + " is out of range (" + std::to_string(n) + " elements)");
-    got = engine::scene_io::readElement(*holder, *field, *parts.back().index);
-  } else {
-    got = engine::scene_io::readField(*holder, *field);
-  }
+  const Json got = readValue(expr, parts, *holder, *field);
   if (field->kind == engine::FieldKind::Object || field->kind == engine::FieldKind::Component) {
     // References compare by the object they name.
     std::string wantText = "none";
@@ -402,14 +404,7 @@ void expectBound(const Tokens& t, ScenarioContext& context) {
   auto [holder, field] = Targets(context.app.engine()).fieldOf(parts);
   const bool number = field->kind == engine::FieldKind::Int || field->kind == engine::FieldKind::Float;
   if (!number || (field->isArray && !parts.back().index)) throw Failure(expr + " is not a number");
-  Json got;
-  if (parts.back().index) {
-    const size_t n = field->size(*holder);
-    if (*parts.back().index >= n) throw Failure(expr + " is out of range (" + std::to_string(n) + " elements)");
-    got = engine::scene_io::readElement(*holder, *field, *parts.back().index);
-  } else {
-    got = engine::scene_io::readField(*holder, *field);
-  }
+  const Json got = readValue(expr, parts, *holder, *field);
   const double value = got.get<double>();
   const bool ok = below ? value < *bound : value > *bound;
   context.check(ok, expr + (below ? " below " : " above ") + showFloat(*bound), show(got));

@@ -11,27 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/register.hpp"
-#include "engine/audio/audio_system.hpp"
-#include "engine/audio/register.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/fx/register.hpp"
-#include "engine/input/register.hpp"
 #include "engine/input/touch_controls.hpp"
-#include "engine/nav/register.hpp"
-#include "engine/physics/register.hpp"
-#include "engine/render/register.hpp"
-#include "engine/scene_io/scene_file.hpp"
 #include "engine/ui/event_system.hpp"
-#include "engine/ui/register.hpp"
 #include "framework/player/shooter_player.hpp"
+#include "game/level/game_scene_fixture.hpp"
 #include "game/level/ui_manager.hpp"
-#include "game/register.hpp"
 
 namespace game::level {
 namespace {
-
-const std::filesystem::path kContent = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";
 
 // The screens the layout is checked on, in pixels.
 const engine::Vec2 kScreens[] = {{1280, 800}, {1920, 1080}, {1024, 768}};
@@ -60,21 +48,7 @@ std::string describe(const Piece& p) {
 class HudTouchLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
-    engine::ui::registerComponents(engine.registry());
-    engine::anim::registerComponents(engine.registry());
-    engine::fx::registerComponents(engine.registry());
-    engine::audio::registerComponents(engine.registry());
-    engine::physics::registerComponents(engine.registry());
-    engine::nav::registerComponents(engine.registry());
-    engine::input::registerComponents(engine.registry());
-    engine::render::registerComponents(engine.registry());
-    game::registerComponents(engine.registry());
-    templates = std::make_unique<engine::scene_io::TemplateLibrary>(engine, kContent / "templates");
-    auto source = std::make_unique<engine::scene_io::SceneFileSource>(kContent, templates.get());
-    ASSERT_TRUE(source->ok()) << source->error();
-    engine.setSceneSource(std::move(source));
-    ASSERT_TRUE(engine.loadSceneNow(1));
+    ASSERT_TRUE(testing::loadGameScene(engine, templates));
     controls = &engine::input::createTouchControls(engine);
   }
 

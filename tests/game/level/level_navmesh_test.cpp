@@ -8,28 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/anim/register.hpp"
-#include "engine/audio/audio_system.hpp"
-#include "engine/audio/register.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/core/type_builder.hpp"
-#include "engine/fx/register.hpp"
-#include "engine/input/register.hpp"
 #include "engine/nav/nav_mesh_agent.hpp"
 #include "engine/nav/nav_world.hpp"
-#include "engine/nav/register.hpp"
-#include "engine/physics/register.hpp"
-#include "engine/render/register.hpp"
-#include "engine/scene_io/scene_file.hpp"
-#include "engine/ui/register.hpp"
 #include "game/level/game_manager.hpp"
-#include "game/register.hpp"
+#include "game/level/game_scene_fixture.hpp"
 
 namespace game::level {
 namespace {
-
-const std::filesystem::path kContent = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";
 
 // Asks its object's agent whether it stands on the mesh the moment it is switched on.
 class MeshProbe : public engine::Component {
@@ -52,23 +40,8 @@ struct LevelCase {
 class LevelNavMesh : public ::testing::TestWithParam<LevelCase> {
  protected:
   void SetUp() override {
-    engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
-    engine::ui::registerComponents(engine.registry());
-    engine::anim::registerComponents(engine.registry());
-    engine::fx::registerComponents(engine.registry());
-    engine::audio::registerComponents(engine.registry());
-    engine::physics::registerComponents(engine.registry());
-    engine::nav::registerComponents(engine.registry());
-    engine::input::registerComponents(engine.registry());
-    engine::render::registerComponents(engine.registry());
-    game::registerComponents(engine.registry());
-    engine::nav::navWorld(engine);  // the app makes the service at start-up, before any scene
     engine.settings().setInt("Level", GetParam().level);
-    templates = std::make_unique<engine::scene_io::TemplateLibrary>(engine, kContent / "templates");
-    auto source = std::make_unique<engine::scene_io::SceneFileSource>(kContent, templates.get());
-    ASSERT_TRUE(source->ok()) << source->error();
-    engine.setSceneSource(std::move(source));
-    ASSERT_TRUE(engine.loadSceneNow(1));
+    ASSERT_TRUE(testing::loadGameScene(engine, templates));
     manager = engine.findObjectOfType<GameManager>(true);
     ASSERT_NE(manager, nullptr);
     const auto index = static_cast<size_t>(GetParam().level - 1);

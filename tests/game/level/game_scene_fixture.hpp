@@ -1,0 +1,53 @@
+#pragma once
+// The real game scene (content/scenes/game.json) in an engine of the test's own: every component
+// type the game's scenes use registered, the audio silent and the navigation service made before
+// any scene, as the app does at start-up.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/anim/register.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/audio/register.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/fx/register.hpp"
+#include "engine/input/register.hpp"
+#include "engine/nav/nav_world.hpp"
+#include "engine/nav/register.hpp"
+#include "engine/physics/register.hpp"
+#include "engine/render/register.hpp"
+#include "engine/scene_io/scene_file.hpp"
+#include "engine/ui/register.hpp"
+#include "game/register.hpp"
+
+namespace game::level::testing {
+
+inline const std::filesystem::path kContent =
+    std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";
+
+/// Readies `engine` for the game's content and loads the game scene at once. The templates the
+/// scene copies from are kept in `templates`, which must outlive the scene.
+inline ::testing::AssertionResult loadGameScene(engine::Engine& engine,
+                                                std::unique_ptr<engine::scene_io::TemplateLibrary>& templates) {
+  engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
+  engine::ui::registerComponents(engine.registry());
+  engine::anim::registerComponents(engine.registry());
+  engine::fx::registerComponents(engine.registry());
+  engine::audio::registerComponents(engine.registry());
+  engine::physics::registerComponents(engine.registry());
+  engine::nav::registerComponents(engine.registry());
+  engine::input::registerComponents(engine.registry());
+  engine::render::registerComponents(engine.registry());
+  game::registerComponents(engine.registry());
+  engine::nav::navWorld(engine);
+  templates = std::make_unique<engine::scene_io::TemplateLibrary>(engine, kContent / "templates");
+  auto source = std::make_unique<engine::scene_io::SceneFileSource>(kContent, templates.get());
+  if (!source->ok()) return ::testing::AssertionFailure() << source->error();
+  engine.setSceneSource(std::move(source));
+  if (!engine.loadSceneNow(1)) return ::testing::AssertionFailure() << "the game scene did not load";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace game::level::testing
