@@ -63,15 +63,20 @@ void buildLevel(Scene& scene, int objects) {
   }
 }
 
-void BM_RenderLevelFrame(benchmark::State& state) {
+// An offscreen view to draw into, or nothing (the benchmark skipped with why) where there is no
+// OpenGL context.
+auto openOffscreen(benchmark::State& state) {
   WindowOptions window;
   window.surface = Surface::Offscreen;
   WindowError error;
   auto view = RenderContext::open(window, {}, &error);
-  if (!view) {
-    state.SkipWithError(("no OpenGL context: " + error.message).c_str());
-    return;
-  }
+  if (!view) state.SkipWithError(("no OpenGL context: " + error.message).c_str());
+  return view;
+}
+
+void BM_RenderLevelFrame(benchmark::State& state) {
+  auto view = openOffscreen(state);
+  if (!view) return;
   Engine engine;
   buildLevel(engine.createScene("level"), static_cast<int>(state.range(0)));
   engine.step(1.0f / 60.0f);
@@ -95,14 +100,8 @@ BENCHMARK(BM_RenderLevelFrame)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kM
 // Frames one after another as the game shows them, with no wait of the benchmark's own: the
 // renderer's frames in flight are what paces the CPU against the GPU.
 void BM_RenderLevelFramesInFlight(benchmark::State& state) {
-  WindowOptions window;
-  window.surface = Surface::Offscreen;
-  WindowError error;
-  auto view = RenderContext::open(window, {}, &error);
-  if (!view) {
-    state.SkipWithError(("no OpenGL context: " + error.message).c_str());
-    return;
-  }
+  auto view = openOffscreen(state);
+  if (!view) return;
   Engine engine;
   buildLevel(engine.createScene("level"), static_cast<int>(state.range(0)));
   engine.step(1.0f / 60.0f);
