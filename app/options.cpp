@@ -1,6 +1,7 @@
 #include "app/options.hpp"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -14,7 +15,8 @@ bool parseNumber(std::string_view text, T& out) {
     try {
       size_t used = 0;
       const double d = std::stod(std::string(text), &used);
-      if (used != text.size() || !std::isfinite(d)) return false;
+      // Beyond T's range the conversion itself is undefined.
+      if (used != text.size() || !std::isfinite(d) || std::fabs(d) > std::numeric_limits<T>::max()) return false;
       out = static_cast<T>(d);
       return true;
     } catch (...) {
@@ -28,6 +30,13 @@ bool parseNumber(std::string_view text, T& out) {
 }
 
 }  // namespace
+
+std::optional<int> framesFor(double seconds, double step) {
+  if (!(seconds > 0)) return 0;
+  const double frames = std::max(1.0, std::round(seconds / step));
+  if (!(frames <= kMaxRunFrames)) return std::nullopt;
+  return static_cast<int>(frames);
+}
 
 int sceneIndexOf(const std::string& name) {
   if (name == "menu") return 0;
@@ -60,6 +69,7 @@ std::string usage() {
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
+  std::string_view secondsText;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string_view& v) {
@@ -87,6 +97,7 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       if (!value(v)) return false;
       if (!parseNumber(v, s) || s < 0) return error = "--seconds needs a number >= 0, got \"" + std::string(v) + "\"", false;
       out.seconds = s;
+      secondsText = v;
     } else if (arg == "--step") {
       float s = 0;
       if (!value(v)) return false;
@@ -141,6 +152,12 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       error = "unknown option \"" + std::string(arg) + "\"";
       return false;
     }
+  }
+  // Checked once the step is known, wherever on the line it stands.
+  if (out.seconds && !framesFor(*out.seconds, out.step)) {
+    error = "--seconds " + std::string(secondsText) + " is more frames than a run can take (at most " +
+            std::to_string(kMaxRunFrames) + ")";
+    return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace app::scenario {
 
@@ -62,7 +63,9 @@ std::optional<float> asFloat(const ScenarioToken& t) {
   try {
     size_t used = 0;
     const double d = std::stod(t.text, &used);
-    if (used != t.text.size() || !std::isfinite(d)) return std::nullopt;
+    // Beyond float range the conversion itself is undefined.
+    if (used != t.text.size() || !std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+      return std::nullopt;
     return static_cast<float>(d);
   } catch (...) {
     return std::nullopt;
