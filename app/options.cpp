@@ -3,6 +3,7 @@
 #include <charconv>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 namespace app {
@@ -69,7 +70,7 @@ std::string usage() {
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
-  std::string_view secondsText;
+  std::string_view secondsText, stepText;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string_view& v) {
@@ -103,6 +104,7 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       if (!value(v)) return false;
       if (!parseNumber(v, s) || s <= 0 || s > 1) return error = "--step needs a number in (0, 1], got \"" + std::string(v) + "\"", false;
       out.step = s;
+      stepText = v;
     } else if (arg == "--seed") {
       uint64_t n = 0;
       if (!value(v)) return false;
@@ -154,9 +156,15 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
     }
   }
   // Checked once the step is known, wherever on the line it stands.
+  const std::string most = " is more frames than a run can take (at most " + std::to_string(kMaxRunFrames) + ")";
   if (out.seconds && !framesFor(*out.seconds, out.step)) {
-    error = "--seconds " + std::string(secondsText) + " is more frames than a run can take (at most " +
-            std::to_string(kMaxRunFrames) + ")";
+    error = "--seconds " + std::string(secondsText) + most;
+    return false;
+  }
+  if (!out.seconds && !out.frames && out.script.empty() && !framesFor(Options::kDefaultSeconds, out.step)) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", Options::kDefaultSeconds);
+    error = "--step " + std::string(stepText) + ": the plain run's " + seconds + " s" + most;
     return false;
   }
   return true;

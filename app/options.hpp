@@ -10,6 +10,8 @@
 namespace app {
 
 struct Options {
+  /// Game time a headless run without --frames, --seconds or --script plays.
+  static constexpr float kDefaultSeconds = 3.0f;
   bool headless = false;
   std::optional<int> frames;        // --frames N
   std::optional<float> seconds;     // --seconds S

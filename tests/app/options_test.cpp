@@ -123,6 +123,7 @@ TEST(Options, ABadCommandLineIsRefusedSayingWhichOptionAndWhy) {
       {{"--seconds", "3e38"}, "--seconds 3e38 is more frames than a run can take"},
       {{"--step", "0.0001", "--seconds", "300000"}, "--seconds 300000 is more frames than a run can take"},
       {{"--seconds", "300000", "--step", "0.0001"}, "--seconds 300000 is more frames than a run can take"},
+      {{"--step", "1e-9"}, "--step 1e-9: the plain run's 3 s is more frames than a run can take"},
       {{"--step", "0"}, "--step needs a number in (0, 1], got \"0\""},
       {{"--step", "1.5"}, "--step needs a number in (0, 1]"},
       {{"--step", "-0.01"}, "--step needs a number in (0, 1]"},
