@@ -659,7 +659,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSceneList{"climbsOut", R"({"scenes": ["menu.json", "../../etc/x.json"]})",
                                    "at /scenes/1: expected a file name inside scenes/, got string \"../../etc/x.json\""},
                       BadSceneList{"number", R"({"scenes": [3]})",
-                                   "at /scenes/0: expected a file name inside scenes/, got number 3"}),
+                                   "at /scenes/0: expected a file name inside scenes/, got number 3"},
+                      BadSceneList{"numberOverflow", R"({"scenes": ["menu.json", 1e400]})",
+                                   "1:26: number overflow parsing '1e400'"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace engine::scene_io::loader_fixture
