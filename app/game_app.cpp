@@ -159,8 +159,12 @@ void GameApp::runFrames(int count) {
 }
 
 void GameApp::runSeconds(float seconds) {
-  if (seconds <= 0) return;
-  runFrames(std::max(1, static_cast<int>(std::lround(seconds / options_.step))));
+  const std::optional<int> frames = framesFor(seconds, options_.step);
+  if (!frames) {
+    engine::log::error("cannot run " + std::to_string(seconds) + " s: more frames than a run can take");
+    return;
+  }
+  runFrames(*frames);
 }
 
 }  // namespace app

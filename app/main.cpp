@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   if (options.frames) {
     game.runFrames(*options.frames);
   } else {
-    game.runSeconds(options.seconds.value_or(3.0f));
+    game.runSeconds(options.seconds.value_or(app::Options::kDefaultSeconds));
   }
 
   auto& engine = game.engine();

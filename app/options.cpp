@@ -1,7 +1,9 @@
 #include "app/options.hpp"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 namespace app {
@@ -14,7 +16,8 @@ bool parseNumber(std::string_view text, T& out) {
     try {
       size_t used = 0;
       const double d = std::stod(std::string(text), &used);
-      if (used != text.size() || !std::isfinite(d)) return false;
+      // Beyond T's range the conversion itself is undefined.
+      if (used != text.size() || !std::isfinite(d) || std::fabs(d) > std::numeric_limits<T>::max()) return false;
       out = static_cast<T>(d);
       return true;
     } catch (...) {
@@ -28,6 +31,13 @@ bool parseNumber(std::string_view text, T& out) {
 }
 
 }  // namespace
+
+std::optional<int> framesFor(double seconds, double step) {
+  if (!(seconds > 0)) return 0;
+  const double frames = std::max(1.0, std::round(seconds / step));
+  if (!(frames <= kMaxRunFrames)) return std::nullopt;
+  return static_cast<int>(frames);
+}
 
 int sceneIndexOf(const std::string& name) {
   if (name == "menu") return 0;
@@ -60,6 +70,7 @@ std::string usage() {
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
+  std::string_view secondsText, stepText;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string_view& v) {
@@ -87,11 +98,13 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       if (!value(v)) return false;
       if (!parseNumber(v, s) || s < 0) return error = "--seconds needs a number >= 0, got \"" + std::string(v) + "\"", false;
       out.seconds = s;
+      secondsText = v;
     } else if (arg == "--step") {
       float s = 0;
       if (!value(v)) return false;
       if (!parseNumber(v, s) || s <= 0 || s > 1) return error = "--step needs a number in (0, 1], got \"" + std::string(v) + "\"", false;
       out.step = s;
+      stepText = v;
     } else if (arg == "--seed") {
       uint64_t n = 0;
       if (!value(v)) return false;
@@ -141,6 +154,18 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       error = "unknown option \"" + std::string(arg) + "\"";
       return false;
     }
+  }
+  // Checked once the step is known, wherever on the line it stands.
+  const std::string most = " is more frames than a run can take (at most " + std::to_string(kMaxRunFrames) + ")";
+  if (out.seconds && !framesFor(*out.seconds, out.step)) {
+    error = "--seconds " + std::string(secondsText) + most;
+    return false;
+  }
+  if (!out.seconds && !out.frames && out.script.empty() && !framesFor(Options::kDefaultSeconds, out.step)) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", Options::kDefaultSeconds);
+    error = "--step " + std::string(stepText) + ": the plain run's " + seconds + " s" + most;
+    return false;
   }
   return true;
 }

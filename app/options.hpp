@@ -3,12 +3,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 
 namespace app {
 
 struct Options {
+  /// Game time a headless run without --frames, --seconds or --script plays.
+  static constexpr float kDefaultSeconds = 3.0f;
   bool headless = false;
   std::optional<int> frames;        // --frames N
   std::optional<float> seconds;     // --seconds S
@@ -27,6 +30,13 @@ struct Options {
   bool verbose = false;             // --verbose: every log line on standard error
   bool help = false;
 };
+
+/// The most frames one run (or one scenario command) takes: the frame counters are ints.
+inline constexpr int kMaxRunFrames = std::numeric_limits<int>::max();
+
+/// The frames `seconds` of game time take at a frame step of `step` seconds (rounded, at least
+/// one for a positive time), or nothing when that is more than kMaxRunFrames.
+std::optional<int> framesFor(double seconds, double step);
 
 /// The build index of a start scene name ("menu" 0, "game" 1, "ad-console" 2), or -1.
 int sceneIndexOf(const std::string& name);

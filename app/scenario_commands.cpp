@@ -1,12 +1,14 @@
 // The driver's own commands, one row each: frames and seconds, clicks and calls, fields,
 // expectations, objects placed in the world, the settings store, input and scene loads.
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sstream>
 
 #include <glm/geometric.hpp>
 
+#include "app/options.hpp"
 #include "app/scenario.hpp"
 #include "app/scenario_targets.hpp"
 #include "app/scenario_tokens.hpp"
@@ -118,8 +120,19 @@ Tokens valueTokens(const Tokens& t) { return Tokens(t.begin() + 2, t.end()); }
 
 // --- Frames and time --------------------------------------------------------------------------
 
+Failure tooManyFrames(const std::string& command, const ScenarioToken& count) {
+  return Failure(command + " " + count.text + " is more frames than a run can take (at most " +
+                 std::to_string(kMaxRunFrames) + ")");
+}
+
 void frames(const Tokens& t, ScenarioContext& context) {
   const auto n = asInt(t[1]);
+  if (!n) {
+    // A whole number too long for an int.
+    const std::string& text = t[1].text;
+    if (!t[1].quoted && !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      throw tooManyFrames("frames", t[1]);
+  }
   if (!n || *n < 0) throw Failure("frames needs a whole number >= 0");
   context.app.runFrames(*n);
 }
@@ -127,7 +140,9 @@ void frames(const Tokens& t, ScenarioContext& context) {
 void seconds(const Tokens& t, ScenarioContext& context) {
   const auto s = asFloat(t[1]);
   if (!s || *s < 0) throw Failure("seconds needs a number >= 0");
-  context.app.runSeconds(*s);
+  const std::optional<int> frames = framesFor(*s, context.app.step());
+  if (!frames) throw tooManyFrames("seconds", t[1]);
+  context.app.runFrames(*frames);
 }
 
 // --- Buttons and operations -------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Talon needs to build, run and test.
 # Idempotent: apt-get runs only when a package is missing.
+#   scripts/install-deps.sh          the packages of the debug, release and asan builds
+#   scripts/install-deps.sh --fuzz   and clang with libFuzzer, for the fuzz preset
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,9 @@ packages=(
   libsdl2-dev libepoxy-dev libimgui-dev fonts-dejavu-core libgl1-mesa-dri libegl1 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

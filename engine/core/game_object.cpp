@@ -27,18 +27,32 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::refreshActiveInHierarchy(bool parentActive) {
-  const bool now = parentActive && activeSelf_ && !destroyRequested_;
-  if (now == activeInHierarchy_) return;
-  activeInHierarchy_ = now;
-  if (now) {
-    engine_->objectActivated(*this);
-  } else {
-    engine_->objectDeactivated(*this);
+  // Depth first, each object before its children and the children in order, as a loop so that a
+  // hierarchy of any depth fits. An entry run on the way may re-parent or deactivate things: a
+  // child is visited only if it still hangs under the parent it was listed from, and follows
+  // that parent's state as it is when the child's turn comes.
+  struct Visit {
+    GameObject* object;
+    const Transform* listedUnder;  // nullptr for this object
+  };
+  std::vector<Visit> pending{{this, nullptr}};
+  while (!pending.empty()) {
+    const Visit visit = pending.back();
+    pending.pop_back();
+    GameObject& o = *visit.object;
+    if (visit.listedUnder && o.transform_.parent() != visit.listedUnder) continue;
+    const bool above = visit.listedUnder ? visit.listedUnder->gameObject().activeInHierarchy_ : parentActive;
+    const bool now = above && o.activeSelf_ && !o.destroyRequested_;
+    if (now == o.activeInHierarchy_) continue;
+    o.activeInHierarchy_ = now;
+    if (now) {
+      engine_->objectActivated(o);
+    } else {
+      engine_->objectDeactivated(o);
+    }
+    const std::vector<Transform*>& children = o.transform_.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({&(*it)->gameObject(), &o.transform_});
   }
-  // Children follow; an entry above may have re-parented or deactivated things, so walk a copy.
-  const std::vector<Transform*> children = transform_.children();
-  for (Transform* child : children)
-    if (child->parent() == &transform_) child->gameObject().refreshActiveInHierarchy(activeInHierarchy_);
 }
 
 Component& GameObject::addComponent(std::unique_ptr<Component> component) {
@@ -119,7 +133,8 @@ std::string GameObject::path() const {
 
 bool Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return true;
-  if (parent && parent->isChildOf(*this)) {
+  // Only a node with children can be above `parent` (a new object never is, however deep).
+  if (parent && !children_.empty() && parent->isChildOf(*this)) {
     log::error("cannot parent \"" + owner_->name() + "\" under its own descendant \"" + parent->gameObject().name() + "\"");
     return false;
   }

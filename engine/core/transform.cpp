@@ -6,12 +6,35 @@
 
 namespace engine {
 
+namespace {
+
+// The nodes a walk still has to visit. The walks loop instead of recursing, so a hierarchy of
+// any depth fits; one list is kept and reused, the walks never nest.
+std::vector<const Transform*>& walkList() {
+  static thread_local std::vector<const Transform*> list;
+  list.clear();
+  return list;
+}
+
+}  // namespace
+
 void Transform::markStale() {
   // A stale node's subtree is stale too, so the walk can stop at the first stale child.
   if (stale_) return;
   stale_ = true;
   if (watcher_) watcher_->placementChanged(*this);
-  for (Transform* c : children_) c->markStale();
+  std::vector<const Transform*>& pending = walkList();
+  pending.push_back(this);
+  while (!pending.empty()) {
+    const Transform* t = pending.back();
+    pending.pop_back();
+    for (Transform* c : t->children_) {
+      if (c->stale_) continue;
+      c->stale_ = true;
+      if (c->watcher_) c->watcher_->placementChanged(*c);
+      pending.push_back(c);
+    }
+  }
 }
 
 void Transform::setLocalPosition(Vec3 position) {
@@ -33,16 +56,22 @@ void Transform::setLocalScale(Vec3 scale) {
 }
 
 const Mat4& Transform::localToWorld() const {
-  if (stale_) {
-    const Mat4 local = math::trs(localPosition_, localRotation_, localScale_);
-    if (parent_) {
-      world_ = parent_->localToWorld() * local;
-      worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+  if (!stale_) return world_;
+  // The stale nodes from here up form one unbroken line (a fresh node has fresh ancestors):
+  // gather it, then place it from the top down, each node once.
+  std::vector<const Transform*>& line = walkList();
+  for (const Transform* t = this; t && t->stale_; t = t->parent_) line.push_back(t);
+  for (auto it = line.rbegin(); it != line.rend(); ++it) {
+    const Transform& t = **it;
+    const Mat4 local = math::trs(t.localPosition_, t.localRotation_, t.localScale_);
+    if (t.parent_) {
+      t.world_ = t.parent_->world_ * local;
+      t.worldRotation_ = glm::normalize(t.parent_->worldRotation_ * t.localRotation_);
     } else {
-      world_ = local;
-      worldRotation_ = localRotation_;
+      t.world_ = local;
+      t.worldRotation_ = t.localRotation_;
     }
-    stale_ = false;
+    t.stale_ = false;
   }
   return world_;
 }

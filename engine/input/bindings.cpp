@@ -129,10 +129,11 @@ std::vector<Control> readControls(const Json& j, const std::string& place) {
 
 float readNumber(const Json& j, const std::string& place, float min, float max) {
   expect(j.is_number(), place, std::string("expected a number, found ") + typeName(j));
-  const float v = j.get<float>();
+  // Compared as a double: a value beyond float range has no float to be turned into.
+  const double v = j.get<double>();
   expect(v >= min && v <= max, place,
          "expected a number from " + std::to_string(min) + " to " + std::to_string(max));
-  return v;
+  return static_cast<float>(v);
 }
 
 AxisBinding readAxis(const Json& j, const std::string& place) {
@@ -302,12 +303,7 @@ Bindings Bindings::defaults() {
 
 std::optional<Bindings> parseBindings(std::string_view text, std::string& error, const Bindings& base) {
   Json doc;
-  try {
-    doc = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    error = scene_io::syntaxErrorPlace(text, e);
-    return std::nullopt;
-  }
+  if (!scene_io::parseJsonText(text, doc, error)) return std::nullopt;
   try {
     return readBindings(doc, base);
   } catch (const Fault& f) {

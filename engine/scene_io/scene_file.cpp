@@ -67,10 +67,12 @@ bool readFile(const std::filesystem::path& path, std::string& out, std::string& 
   return true;
 }
 
-std::string syntaxErrorPlace(std::string_view text, const Json::parse_error& e) {
-  // Turn the byte offset into a line and column.
+namespace {
+
+// "LINE:COLUMN" of the byte at `offset` (counted from 0) in `text`.
+std::string lineColumn(std::string_view text, size_t offset) {
   size_t line = 1, column = 1;
-  const size_t end = std::min(text.size(), e.byte > 0 ? e.byte - 1 : 0);
+  const size_t end = std::min(text.size(), offset);
   for (size_t i = 0; i < end; ++i) {
     if (text[i] == '\n') {
       ++line;
@@ -79,20 +81,117 @@ std::string syntaxErrorPlace(std::string_view text, const Json::parse_error& e) 
       ++column;
     }
   }
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// The offset of the bracket that opens level `depth` + 1, in text whose syntax is sound that far.
+size_t offsetOfNesting(std::string_view text, int depth) {
+  int level = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++level > depth) return i;
+    } else if (c == ']' || c == '}') {
+      --level;
+    }
+  }
+  return text.size();
+}
+
+// Reads the whole text without building anything: the parser's own errors with their place, and
+// nesting beyond the limit (refused before a deep document is built, copied or torn down, all of
+// which recurse).
+template <class JsonType>
+class TextCheck final : public nlohmann::json_sax<JsonType> {
+ public:
+  explicit TextCheck(std::string_view text) : text_(text) {}
+  const std::string& error() const { return error_; }
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(typename JsonType::number_integer_t) override { return true; }
+  bool number_unsigned(typename JsonType::number_unsigned_t) override { return true; }
+  bool number_float(typename JsonType::number_float_t, const typename JsonType::string_t&) override { return true; }
+  bool string(typename JsonType::string_t&) override { return true; }
+  bool binary(typename JsonType::binary_t&) override { return true; }
+  bool key(typename JsonType::string_t&) override { return true; }
+  bool start_object(std::size_t) override { return enter(); }
+  bool start_array(std::size_t) override { return enter(); }
+  bool end_object() override { return leave(); }
+  bool end_array() override { return leave(); }
+
+  bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& e) override {
+    if (const auto* syntax = dynamic_cast<const nlohmann::detail::parse_error*>(&e)) {
+      error_ = syntaxErrorPlace(text_, *syntax);
+      return false;
+    }
+    // A number too large for a double: placed at its first character, the message without
+    // nlohmann's "[json.exception.out_of_range.406] " in front.
+    std::string what = e.what();
+    if (const size_t bracket = what.find("] "); what.starts_with('[') && bracket != std::string::npos)
+      what = what.substr(bracket + 2);
+    const size_t start = position >= lastToken.size() ? position - lastToken.size() : 0;
+    error_ = lineColumn(text_, start) + ": " + what;
+    return false;
+  }
+
+ private:
+  bool enter() {
+    if (++depth_ <= kMaxJsonDepth) return true;
+    error_ = lineColumn(text_, offsetOfNesting(text_, kMaxJsonDepth)) + ": arrays and objects nested deeper than " +
+             std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
+  bool leave() {
+    --depth_;
+    return true;
+  }
+
+  std::string_view text_;
+  int depth_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
+std::string syntaxErrorPlace(std::string_view text, const Json::parse_error& e) {
   std::string what = e.what();
   // nlohmann's text starts "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
   if (const size_t colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
-  return std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+  return lineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what;
 }
 
-bool parseJson(const std::string& text, const std::string& fileName, Json& out, std::string& error) {
-  try {
-    out = Json::parse(text);
-    return true;
-  } catch (const Json::parse_error& e) {
-    error = fileName + ":" + syntaxErrorPlace(text, e);
+template <class JsonType>
+bool parseJsonText(std::string_view text, JsonType& out, std::string& error) {
+  TextCheck<JsonType> check(text);
+  if (!JsonType::sax_parse(text.begin(), text.end(), &check)) {
+    error = check.error().empty() ? "1:1: cannot be read as JSON" : check.error();
     return false;
   }
+  try {
+    out = JsonType::parse(text.begin(), text.end());
+    return true;
+  } catch (const nlohmann::detail::exception& e) {
+    // The check above reads as the parser does; this is only a safety net.
+    error = "1:1: " + std::string(e.what());
+    return false;
+  }
+}
+
+template bool parseJsonText<Json>(std::string_view, Json&, std::string&);
+template bool parseJsonText<nlohmann::ordered_json>(std::string_view, nlohmann::ordered_json&, std::string&);
+
+bool parseJson(const std::string& text, const std::string& fileName, Json& out, std::string& error) {
+  std::string place;
+  if (parseJsonText(text, out, place)) return true;
+  error = fileName + ":" + place;
+  return false;
 }
 
 // --- Building -------------------------------------------------------------------------------
@@ -189,6 +288,12 @@ GameObject* SceneBuilder::createObject(const Json& object, Scene& scene, Transfo
   if (object.contains("children")) {
     const Json& children = object["children"];
     if (!children.is_array()) return fail(place + "/children", "expected an array, got " + describe(children)), nullptr;
+    int level = 0;
+    for (const Transform* t = parent; t; t = t->parent()) ++level;
+    if (level >= kMaxHierarchyDepth && !children.empty()) {
+      fail(place + "/children", "the hierarchy is deeper than " + std::to_string(kMaxHierarchyDepth) + " levels");
+      return nullptr;
+    }
     for (size_t i = 0; i < children.size(); ++i)
       if (!createObject(children[i], scene, &o.transform(), place + "/children/" + std::to_string(i))) return nullptr;
   }

@@ -33,7 +33,10 @@
 //
 // A malformed file is refused with one message naming the file, the place in it (a line and
 // column for syntax, a JSON pointer such as /objects/2/components/0/fields/speed otherwise) and
-// what is wrong.
+// what is wrong. Syntax includes a number beyond the range of a double (1e400) and arrays and
+// objects nested deeper than kMaxJsonDepth levels; a scene's or template's hierarchy holds at
+// most kMaxHierarchyDepth (64) levels of children below its root objects, far more than any
+// level needs.
 
 #include <filesystem>
 #include <map>
@@ -46,10 +49,21 @@
 
 namespace engine::scene_io {
 
+/// Levels of "children" below a root object that a scene or template file may hold.
+inline constexpr int kMaxHierarchyDepth = 64;
+/// Levels of arrays and objects any JSON file the game reads may nest.
+inline constexpr int kMaxJsonDepth = 256;
+
 /// "LINE:COLUMN: what is wrong" for a syntax error `e` met while parsing `text`.
 std::string syntaxErrorPlace(std::string_view text, const Json::parse_error& e);
 
-/// Parses `text` as JSON; on a syntax error sets `error` to "FILE:LINE:COLUMN: ..." and returns false.
+/// Parses `text` as JSON (Json or nlohmann::ordered_json); on a syntax error, a number beyond the
+/// range of a double or nesting deeper than kMaxJsonDepth, sets `error` to "LINE:COLUMN: ..." and
+/// returns false. Never throws.
+template <class JsonType>
+bool parseJsonText(std::string_view text, JsonType& out, std::string& error);
+
+/// Parses `text` as JSON; on an error sets `error` to "FILE:LINE:COLUMN: ..." and returns false.
 bool parseJson(const std::string& text, const std::string& fileName, Json& out, std::string& error);
 
 /// Reads a whole file; false with a message when it cannot be read.

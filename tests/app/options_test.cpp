@@ -36,6 +36,7 @@ TEST(Options, AGoodCommandLineSetsExactlyWhatItNames) {
       {{"--frames", "240"}, [](Options& o) { o.frames = 240; }},
       {{"--seconds", "2.5"}, [](Options& o) { o.seconds = 2.5f; }},
       {{"--seconds", "0"}, [](Options& o) { o.seconds = 0.0f; }},
+      {{"--seconds", "35791394"}, [](Options& o) { o.seconds = 35791394.0f; }},  // just under the frames a run counts
       {{"--step", "0.02"}, [](Options& o) { o.step = 0.02f; }},
       {{"--step", "1"}, [](Options& o) { o.step = 1.0f; }},
       {{"--seed", "0"}, [](Options& o) { o.seed = 0; }},
@@ -115,7 +116,14 @@ TEST(Options, ABadCommandLineIsRefusedSayingWhichOptionAndWhy) {
       {{"--seconds", "nan"}, "--seconds needs a number >= 0"},
       {{"--seconds", "inf"}, "--seconds needs a number >= 0"},
       {{"--seconds", "1e999"}, "--seconds needs a number >= 0"},
+      {{"--seconds", "1e39"}, "--seconds needs a number >= 0"},  // beyond float range
       {{"--seconds", "3s"}, "--seconds needs a number >= 0, got \"3s\""},
+      // More frames than a run can count, at the default step or at a chosen one in either order.
+      {{"--seconds", "40000000"}, "--seconds 40000000 is more frames than a run can take (at most 2147483647)"},
+      {{"--seconds", "3e38"}, "--seconds 3e38 is more frames than a run can take"},
+      {{"--step", "0.0001", "--seconds", "300000"}, "--seconds 300000 is more frames than a run can take"},
+      {{"--seconds", "300000", "--step", "0.0001"}, "--seconds 300000 is more frames than a run can take"},
+      {{"--step", "1e-9"}, "--step 1e-9: the plain run's 3 s is more frames than a run can take"},
       {{"--step", "0"}, "--step needs a number in (0, 1], got \"0\""},
       {{"--step", "1.5"}, "--step needs a number in (0, 1]"},
       {{"--step", "-0.01"}, "--step needs a number in (0, 1]"},

@@ -24,6 +24,8 @@ TEST(ServicesConfig, RefusesAMalformedFileNamingTheFileAndTheField) {
       {R"({"video": {"outcome": "Done"}})", "/video/outcome: expected \"Finished\""},
       {R"({"video": {"placements": []}})", "/video/placements: needs at least the default placement"},
       {R"({"identifiers": )", "services.json:1:"},
+      {R"({"mediation": {"loadSeconds": 1e400}})", "services.json:1:31: number overflow"},
+      {R"({"mediation": {"interstitial": {"fillRate": -1e400}}})", "services.json:1:"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.text);

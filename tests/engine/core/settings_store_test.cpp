@@ -295,6 +295,20 @@ const UnusableFile kUnusableFiles[] = {
        for (std::size_t i = bytes.size() / 3; i < bytes.size() / 3 + 8192; ++i) bytes[i] = static_cast<char>(0xA5);
        writeBytes(file, bytes);
      }},
+    // Every page reads as sound, but one key no longer sorts where it is kept: only a full
+    // integrity check sees it, and a write near it would land where no read finds it.
+    {"AKeyWithOneByteZeroed",
+     [](const std::filesystem::path& file) {
+       {
+         auto store = SettingsStore::open(file);
+         for (int i = 0; i < 100; ++i) store->setInt("key " + std::to_string(i), i);
+       }
+       std::string bytes = readBytes(file);
+       const std::size_t at = bytes.find("key 50");
+       ASSERT_NE(at, std::string::npos);
+       bytes[at + 4] = '\0';
+       writeBytes(file, bytes);
+     }},
 };
 
 class UnusableSettingsFile : public SettingsStoreTest, public ::testing::WithParamInterface<UnusableFile> {};

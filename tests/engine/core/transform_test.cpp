@@ -136,6 +136,23 @@ TEST_F(Hierarchy, MovingAnAncestorMovesEveryDescendantWhateverWasReadBefore) {
   }
 }
 
+TEST_F(Hierarchy, AChainFarDeeperThanAnySceneIsBuiltMovedAndPlaced) {
+  // Each link one step up from the last: the placements compose along the whole chain, and
+  // neither building, moving nor reading it walks the chain once per link (or recurses down it).
+  constexpr int kLinks = 200'000;
+  Transform* last = &root.transform();
+  for (int i = 0; i < kLinks; ++i) {
+    Transform& link = scene.createObject("Link", last).transform();
+    link.setLocalPosition({0, 1, 0});
+    last = &link;
+  }
+  expectNear(last->position(), {0, kLinks, 0});
+  root.transform().setLocalPosition({3, 0, 0});
+  expectNear(last->position(), {3, kLinks, 0});
+  last->setPosition({0, 0, 0});
+  expectNear(last->localPosition(), {-3, -kLinks + 1.0f, 0});
+}
+
 TEST_F(Hierarchy, SettingAWorldPlacementUnderATurnedScaledParentLandsThere) {
   place(root.transform(), {{3, 0, 0}, {0, 90, 0}, {2, 2, 2}});
   place(child.transform(), {{0, 0, 1}, {0, 0, 30}});

@@ -128,7 +128,7 @@ TEST_F(BindingsFile, EntriesTheFileLeavesOutKeepTheirDefaults) {
 
 TEST_F(BindingsFile, AMalformedFileIsReportedWithItsPlaceAndTheDefaultsAreUsed) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* place;
   };
   const Case cases[] = {
@@ -142,6 +142,9 @@ TEST_F(BindingsFile, AMalformedFileIsReportedWithItsPlaceAndTheDefaultsAreUsed) 
       {R"({ "deadZone": 2 })", "at /deadZone"},
       {R"({ "buton": {} })", "at /buton: unknown entry"},
       {"[]", "at /: expected an object"},
+      {"{\n  \"deadZone\": 1e400\n}", "bindings.json:2:"},
+      {R"({ "axes": { "Mouse X": { "scale": -1e999 } } })", "bindings.json:1:"},
+      {"{ \"buttons\": " + std::string(3000, '['), "bindings.json:1:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

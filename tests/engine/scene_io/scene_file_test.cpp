@@ -184,6 +184,21 @@ struct BadDocument {
   friend void PrintTo(const BadDocument& bad, std::ostream* out) { *out << bad.what; }
 };
 
+// A scene of one object with `depth` levels of objects below it, each the only child of the last.
+std::string chainOfChildren(int depth) {
+  std::string document = R"({"objects": [{"name": "Top")";
+  for (int i = 0; i < depth; ++i) document += R"(, "children": [{"name": "Below")";
+  for (int i = 0; i < depth; ++i) document += "}]";
+  return document + "}]}";
+}
+
+// The JSON pointer of the children list at hierarchy level `level` (the top object is level 0).
+std::string childrenAt(int level) {
+  std::string place = "/objects/0";
+  for (int i = 0; i < level; ++i) place += "/children/0";
+  return place + "/children";
+}
+
 // A Mover on an object "a", with `fields`; a second object "b" has a Marker.
 std::string moverWith(const std::string& fields) {
   return R"({"objects": [
@@ -234,6 +249,16 @@ const std::vector<BadDocument> kBadDocuments = {
     {"a position of two numbers", R"({"objects": [{"position": [1, 2]}]})", "/objects/0/position", "expected [x, y, z]"},
     {"a position beyond float range", R"({"objects": [{"position": [1, 1e300, 0]}]})", "/objects/0/position",
      "expected [x, y, z]"},
+    {"a number beyond the range of a double", R"({"objects": [{"position": [1, 1e400, 0]}]})", "1:31",
+     "number overflow"},
+    {"a negative number beyond the range of a double", "{\"objects\": [\n  {\"layer\": -2e308}]}", "2:13",
+     "number overflow"},
+    {"a field value beyond the range of a double", moverWith(R"("speed": 1e400)"), "2:83", "number overflow"},
+    {"a hierarchy one level deeper than the limit", chainOfChildren(kMaxHierarchyDepth + 1),
+     childrenAt(kMaxHierarchyDepth), "deeper than 64 levels"},
+    {"a hierarchy thousands of levels deep", chainOfChildren(3000), "1:3949", "nested deeper than 256 levels"},
+    {"arrays nested thousands deep in a field", moverWith(R"("speed": )" + std::string(5000, '[')), "2:333",
+     "nested deeper than"},
     {"a rotation with a string", R"({"objects": [{"rotation": [0, "90", 0]}]})", "/objects/0/rotation",
      "expected Euler angles [x, y, z]"},
     {"a scale that is a number", R"({"objects": [{"scale": 2}]})", "/objects/0/scale", "expected [x, y, z]"},
@@ -455,6 +480,13 @@ TEST_F(SceneFileTest, ATemplateRefusedHalfwayLeavesNothingBehind) {
 }
 
 // --- What it builds -------------------------------------------------------------------------
+
+TEST_F(SceneFileTest, AHierarchyAsDeepAsTheLimitIsBuiltWhole) {
+  load(chainOfChildren(kMaxHierarchyDepth));
+  int levels = 0;
+  for (Transform* t = &engine_.findAny("Top")->transform(); t->childCount() == 1; t = t->child(0)) ++levels;
+  EXPECT_EQ(levels, kMaxHierarchyDepth);
+}
 
 TEST_F(SceneFileTest, BuildsTheHierarchyPlacementsAndFlagsAsWritten) {
   Scene& scene = load(R"({
@@ -745,7 +777,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSceneList{"climbsOut", R"({"scenes": ["menu.json", "../../etc/x.json"]})",
                                    "at /scenes/1: expected a file name inside scenes/, got string \"../../etc/x.json\""},
                       BadSceneList{"number", R"({"scenes": [3]})",
-                                   "at /scenes/0: expected a file name inside scenes/, got number 3"}),
+                                   "at /scenes/0: expected a file name inside scenes/, got number 3"},
+                      BadSceneList{"numberOverflow", R"({"scenes": ["menu.json", 1e400]})",
+                                   "1:26: number overflow parsing '1e400'"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace engine::scene_io::loader_fixture

@@ -1,0 +1,50 @@
+// A scene or template file with the game's own components: built, or refused with a message
+// naming the file. The input is also the template "self", so a field naming
+// {"template": "self"} loads it through the template library as well.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/game_app.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/scene_io/scene_file.hpp"
+#include "fuzz_entry.hpp"
+
+namespace {
+
+const std::filesystem::path& templateDir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / ("talon-fuzz-scene-" + std::to_string(::getpid())) / "templates";
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::ofstream(templateDir() / "self.json", std::ios::binary | std::ios::trunc) << text;
+
+  engine::log::Capture quiet;
+  engine::Engine engine;
+  app::registerComponents(engine.registry());
+  engine::scene_io::TemplateLibrary templates(engine, templateDir());
+  engine::scene_io::Json document;
+  std::string error;
+  if (!engine::scene_io::parseJson(text, "fuzz.json", document, error)) {
+    if (error.find("fuzz.json:") != 0) fuzz::broken("a scene refused without naming the file");
+    return 0;
+  }
+  engine::Scene scene(engine, 0, "fuzz");
+  engine::scene_io::SceneBuilder builder(engine, "fuzz.json", &templates);
+  if (!builder.build(document, scene) && builder.error().find("fuzz.json: at ") != 0)
+    fuzz::broken("a scene refused without its file and place");
+  return 0;
+}
