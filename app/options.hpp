@@ -28,7 +28,7 @@ struct Options {
   bool help = false;
 };
 
-/// The build index of a start scene name ("menu" 0, "game" 1, "ad-console" 2), or -1.
+/// The build index of a start scene name ("menu" 0, "game" 1, "ad-console" 2, "npc-range" 3), or -1.
 int sceneIndexOf(const std::string& name);
 
 /// Parses argv; false with `error` set on a bad or unknown option.

@@ -472,11 +472,15 @@ def hud_items():
         # A short word to the player ("No spare rounds") under the health bar at the top, clear of
         # the on-screen controls; empty while there is none.
         obj("MessageLine", [rect((0, -160), (480, 40), (0.5, 1), (0.5, 1)), text("", 26, ACCENT)], id="message_text"),
-        # A dot in the middle of the view; the auto-fire aid colours it by the faction aimed at.
-        obj("Crosshair", [rect((0, 0), (10, 10)), image("#ffffff", False)], id="crosshair"),
+        crosshair(),
         health_bar(),
         feedback(),
     ]
+
+
+def crosshair():
+    """A dot in the middle of the view; the auto-fire aid colours it by the faction aimed at."""
+    return obj("Crosshair", [rect((0, 0), (10, 10)), image("#ffffff", False)], id="crosshair")
 
 
 def health_bar():
