@@ -43,6 +43,7 @@ int sceneIndexOf(const std::string& name) {
   if (name == "menu") return 0;
   if (name == "game") return 1;
   if (name == "ad-console") return 2;
+  if (name == "npc-range") return 3;
   return -1;
 }
 
@@ -59,7 +60,8 @@ std::string usage() {
          "  --step S           frame step of headless runs in seconds (default 1/60)\n"
          "  --services FILE    configuration of the ad and analytics services\n"
          "                     (default: config/services.json in the content folder)\n"
-         "  --scene NAME       start in scene NAME: menu (default), game, ad-console\n"
+         "  --scene NAME       start in scene NAME: menu (default), game, ad-console,\n"
+         "                     npc-range (the soldiers' proving ground)\n"
          "  --level N          start straight in the game scene at level N (1-50, 51 survival)\n"
          "  --screenshot FILE  write a PNG of the last frame (after --frames N; works without a display)\n"
          "  --touch            show the on-screen touch controls\n"
@@ -143,7 +145,7 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
     } else if (arg == "--scene") {
       if (!value(v)) return false;
       const int index = sceneIndexOf(std::string(v));
-      if (index < 0) return error = "--scene needs menu, game or ad-console, got \"" + std::string(v) + "\"", false;
+      if (index < 0) return error = "--scene needs menu, game, ad-console or npc-range, got \"" + std::string(v) + "\"", false;
       out.startScene = index;
     } else if (arg == "--content") {
       // An empty path would quietly fall back to searching for the content folder.

@@ -38,7 +38,7 @@ inline constexpr int kMaxRunFrames = std::numeric_limits<int>::max();
 /// one for a positive time), or nothing when that is more than kMaxRunFrames.
 std::optional<int> framesFor(double seconds, double step);
 
-/// The build index of a start scene name ("menu" 0, "game" 1, "ad-console" 2), or -1.
+/// The build index of a start scene name ("menu" 0, "game" 1, "ad-console" 2, "npc-range" 3), or -1.
 int sceneIndexOf(const std::string& name);
 
 /// Parses argv; false with `error` set on a bad or unknown option.

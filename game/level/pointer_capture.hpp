@@ -7,8 +7,9 @@
 // so that the player can point at buttons, and the look input is ignored meanwhile: pointing at
 // an ad's Close as a mission starts leaves the view level. The app decides whether it can
 // capture (not while its own debug panel or the on-screen controls need the pointer); the
-// game only says that it wants to. It sits on the main camera's object, but it belongs to the
-// level: what it decides by is the HUD's state.
+// game only says that it wants to. It belongs to the level, on the level manager's object (not
+// on the player's rig, which scenes without a level place too): what it decides by is the HUD's
+// state.
 
 #include "engine/core/component.hpp"
 #include "framework/player/input_state.hpp"

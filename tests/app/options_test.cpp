@@ -95,6 +95,26 @@ TEST(Options, TheHelpTextNamesEveryOptionTheParserTakes) {
   }
 }
 
+TEST(Options, EachSceneNameStartsInItsSceneOfTheBuildOrder) {
+  const struct {
+    const char* name;
+    int index;
+  } scenes[] = {{"menu", 0}, {"game", 1}, {"ad-console", 2}, {"npc-range", 3}};
+  for (const auto& scene : scenes) {
+    Options got;
+    std::string error;
+    ASSERT_TRUE(parse({"--scene", scene.name}, got, error)) << scene.name << ": " << error;
+    EXPECT_EQ(got.startScene, scene.index) << scene.name;
+    EXPECT_THAT(usage(), HasSubstr(scene.name)) << scene.name;
+  }
+  for (const char* wrong : {"npc_range", "range", "Game", "3", ""}) {
+    Options got;
+    std::string error;
+    EXPECT_FALSE(parse({"--scene", wrong}, got, error)) << wrong;
+    EXPECT_THAT(error, HasSubstr("npc-range")) << wrong;
+  }
+}
+
 struct BadLine {
   std::vector<const char*> args;
   const char* problem;

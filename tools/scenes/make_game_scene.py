@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """Makes the game scene, content/scenes/game.json: every mission (levels 1 to 50) and the
 survival arena (level 51) as level roots, the level manager with its per-level tables, the
-player, the main camera and the HUD with its three panels.
+player, the main camera and the HUD with its three panels; and the player rig every scene with
+a player places, content/templates/player.json.
 
     python3 tools/scenes/make_game_scene.py [CONTENT_FOLDER]
 
 Objects, at the root of the scene:
 
-    GameManager   the level manager (GameManager) and the music player
-    Player        tagged "Player": ShooterPlayer, capsule, InputState, PlayerMotor and
-                  SightsController; below it the look pivot (LookController, ViewAnimHolder) with
-                  the main camera (CameraControl), below that the weapon inventory with the seven
-                  weapons, and the body seen in third person (PlayerAvatar)
+    GameManager   the level manager (GameManager), the music player and the pointer capture
+    Player        a copy of the player template, tagged "Player": ShooterPlayer, capsule,
+                  InputState, PlayerMotor and SightsController; below it the look pivot
+                  (LookController, ViewAnimHolder) with the main camera (CameraControl), below
+                  that the weapon inventory with the seven weapons, and the body seen in third
+                  person (PlayerAvatar). The scene points it at the HUD's crosshair.
     Levels        51 level roots, all inactive (the level set-up activates the one played);
                   each holds the player's start point. Missions are placeholders until their
                   enemies and scripts arrive: the enemy count lives in the level tables, and
@@ -190,6 +192,9 @@ def game_manager():
             "MessageLine": "message_text",
         }},
         {"type": "AudioSource", "fields": {"loop": True, "playOnAwake": False, "volume": 0.6}},
+        # The pointer is captured for looking while the mission is played with its HUD up. It
+        # is the level's, so it stays with the level manager rather than on the player's rig.
+        {"type": "PointerCapture", "fields": {"input": "player"}},
     ], id="game_manager", layer=0)
 
 
@@ -313,9 +318,8 @@ def player():
         # the switch back ends at the eyes (0.7 above the origin); scenery on layer 0 pulls the
         # camera in.
         {"type": "CameraControl", "fields": {
-            "playerObj": "player", "offset": [-0.55, 1.0], "fpZoomHeadHeight": 0.7, "clipMask": 1}},
-        # The pointer is captured for looking while the mission is played with its HUD up.
-        {"type": "PointerCapture", "fields": {"input": "player"}},
+            "playerObj": "player", "weaponObj": "weapons", "offset": [-0.55, 1.0], "fpZoomHeadHeight": 0.7,
+            "clipMask": 1}},
     ], [inventory], id="main_camera", tag="MainCamera", layer=0)
     # The head collider stays on the body (the motor places it at the eye height and the lean),
     # wherever the camera rig takes the look pivot.
@@ -325,8 +329,8 @@ def player():
                               {"type": "ViewAnimHolder", "fields": {"motor": "player"}}],
                 [camera], id="look_pivot", layer=0, position=[0, 0.7, 0])
     return obj("Player", [
-        {"type": "ShooterPlayer", "fields": {"crosshair": "crosshair", "weaponObject": "weapons",
-                                             "viewOrigin": "main_camera"}},
+        # The crosshair is the scene's: each scene names its HUD's (see rig()).
+        {"type": "ShooterPlayer", "fields": {"weaponObject": "weapons", "viewOrigin": "main_camera"}},
         # The auto-fire aid starts off; the level set-up switches it by the stored "auto".
         {"type": "ColorCrosshairByTarget", "enabled": False},
         {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8}},
@@ -338,6 +342,25 @@ def player():
         {"type": "AudioSource", "fields": {"playOnAwake": False}},
         {"type": "SightsController", "fields": {"weaponObject": "weapons"}},
     ], [pivot, head, avatar()], id="player", tag="Player", layer=PLAYER_LAYER, position=[0, 1, 0])
+
+
+# The rig is one template, content/templates/player.json, that every scene with a player places.
+PLAYER_TEMPLATE = "player"
+WEAPONS_PATH = "LookPivot/Main Camera/Weapons"
+
+
+def rig(position=(0, 1, 0), yaw=0, crosshair="crosshair", overrides=()):
+    """The player rig placed in a scene as a copy of the template: "Player" (id "player") with
+    its origin at `position` (the capsule's centre, 0.9 above the feet), facing `yaw` degrees
+    from +z. The scene's HUD crosshair is the player's; the camera rig's player and weapons are
+    written in the scene too, so that anything that comes alive before the camera's set-up finds
+    them through the main camera. `overrides` adds the scene's own."""
+    return {"template": PLAYER_TEMPLATE, "name": "Player", "id": "player", "position": list(position),
+            "rotation": [0, yaw, 0], "overrides": [
+                {"type": "ShooterPlayer", "fields": {"crosshair": crosshair}},
+                {"child": "LookPivot/Main Camera", "type": "CameraControl",
+                 "fields": {"playerObj": "player", "weaponObj": "/Player/" + WEAPONS_PATH}},
+            ] + list(overrides)}
 
 
 # --- Level props ------------------------------------------------------------------------------
@@ -449,11 +472,15 @@ def hud_items():
         # A short word to the player ("No spare rounds") under the health bar at the top, clear of
         # the on-screen controls; empty while there is none.
         obj("MessageLine", [rect((0, -160), (480, 40), (0.5, 1), (0.5, 1)), text("", 26, ACCENT)], id="message_text"),
-        # A dot in the middle of the view; the auto-fire aid colours it by the faction aimed at.
-        obj("Crosshair", [rect((0, 0), (10, 10)), image("#ffffff", False)], id="crosshair"),
+        crosshair(),
         health_bar(),
         feedback(),
     ]
+
+
+def crosshair():
+    """A dot in the middle of the view; the auto-fire aid colours it by the faction aimed at."""
+    return obj("Crosshair", [rect((0, 0), (10, 10)), image("#ffffff", False)], id="crosshair")
 
 
 def health_bar():
@@ -597,16 +624,21 @@ def environment():
 
 
 def scene():
-    return {"name": "Game", "objects": [game_manager(), player(), levels(), environment(), hud()]}
+    return {"name": "Game", "objects": [game_manager(), rig(), levels(), environment(), hud()]}
+
+
+def write(path, document):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(document, f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.normpath(path))
 
 
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
-    path = os.path.join(content, "scenes", "game.json")
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
-    print("wrote", os.path.normpath(path))
+    os.makedirs(os.path.join(content, "templates"), exist_ok=True)
+    write(os.path.join(content, "templates", PLAYER_TEMPLATE + ".json"), {"objects": [player()]})
+    write(os.path.join(content, "scenes", "game.json"), scene())
 
 
 if __name__ == "__main__":
