@@ -65,7 +65,9 @@ void NpcGun::fireOnce() {
   shot.hitForce = hitForce;
   shot.attacker = engine::Ref<engine::GameObject>(brain ? &brain->gameObject() : &gameObject());
   shot.attackerFaction = brain ? brain->npcFaction() : kNoFaction;
-  shot.shooterBody = brain ? brain->gameObject().getComponent<engine::physics::Collider>() : nullptr;
+  // No shooter body: a soldier's colliders are set to ignore the player's capsule, and a shot
+  // made for them would pass through the player. The ray starts at the eye, inside the soldier's
+  // own body, which a ray does not report.
   shot.effects = gameObject().getComponent<ShotEffects>();
   fireShot(engine(), shot);
   ++shotsFired_;
