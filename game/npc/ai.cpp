@@ -262,7 +262,7 @@ void AI::findPlayer() {
 void AI::SpawnNPC() {
   stopAllRoutines();
   if (!agent || !agent->isOnNavMesh()) {
-    engine::log::info(kNoNavMeshMessage);
+    engine::log::warning(kNoNavMeshMessage);
     return;
   }
   spawnTime = time().time();

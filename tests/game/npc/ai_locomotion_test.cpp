@@ -163,3 +163,38 @@ TEST(AiLocomotion, AFirstWaypointOutsideTheRouteIsLoggedAndTheSoldierStandsWatch
 
 }  // namespace
 }  // namespace game::npc
+
+namespace game::npc {
+namespace {
+
+TEST(AiLocomotion, AGoneRouteWaypointOrTargetReadsAsMissing) {
+  struct Case {
+    const char* name;
+    bool destroyRoute;
+  };
+  for (const Case c : {Case{"the waypoint walked to", false}, Case{"the route", true}}) {
+    SCOPED_TRACE(c.name);
+    NpcWorld w;
+    w.playerAt({30.0f, 0.9f, -30.0f});
+    auto& route = w.scene->createObject("Route").addComponent<framework::WaypointRoute>();
+    for (float x : {0.0f, 6.0f}) {
+      engine::GameObject& wp = w.scene->createObject("W");
+      wp.transform().setPosition({x, 0.0f, 6.0f});
+      route.waypoints.emplace_back(&wp);
+    }
+    AI& ai = w.soldier({0.0f, 0.0f, 0.0f}, [&](AI& a) { a.waypointRoute = &route; });
+    engine::GameObject& gone = w.scene->createObject("Gone");
+    ai.target = &gone;
+    w.run(1.0f);
+    engine::log::clearHistory();
+    w.engine.destroy(c.destroyRoute ? route.gameObject() : *ai.curWayPoint);
+    w.engine.destroy(gone);
+    w.run(2.0f);
+    EXPECT_FALSE(engine::log::historyContains("failed"));
+    EXPECT_FALSE(ai.target);
+    EXPECT_EQ(w.engine.scheduler().routineCount(&ai), 3u) << "standing watch (waiting out a pass) beside his footsteps";
+  }
+}
+
+}  // namespace
+}  // namespace game::npc
