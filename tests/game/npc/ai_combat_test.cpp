@@ -218,3 +218,23 @@ TEST(AiCombat, ASoldierThePlayerKillsIsReportedAndGoes) {
 
 }  // namespace
 }  // namespace game::npc
+
+namespace game::npc {
+namespace {
+
+TEST(AiCombat, AWatchmanToldToHuntRespawnsIntoTheHuntButKeepsHisReach) {
+  NpcWorld w;
+  w.playerAt({0.0f, 0.9f, -35.0f});
+  AI& ai = w.soldier({0.0f, 0.0f, 0.0f}, [](AI& a) { a.standWatch = true; });
+  w.run(1.5f);
+  ai.huntPlayer = true;
+  w.run(1.0f);
+  EXPECT_EQ(ai.factionNum, 2);
+  EXPECT_EQ(ai.target.get(), w.player);
+  EXPECT_FLOAT_EQ(ai.attackRange, 2048.0f);
+  EXPECT_FLOAT_EQ(ai.attackRangeAmt, 30.0f) << "the reach copied at activation stays";
+  EXPECT_GT(glm::length(ai.agent->velocity()), 0.1f) << "running at the player";
+}
+
+}  // namespace
+}  // namespace game::npc
