@@ -5,6 +5,7 @@
 #include "game/camera/register.hpp"
 #include "game/level/register.hpp"
 #include "game/menu/register.hpp"
+#include "game/npc/register.hpp"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   camera::registerComponents(registry);
   level::registerComponents(registry);
   menu::registerComponents(registry);
+  npc::registerComponents(registry);
 }
 
 }  // namespace game
