@@ -200,13 +200,14 @@ TEST(AiPerception, AnAllyDoesNotSeeAnEnemyThroughThePlayer) {
   NpcWorld w;
   AI& enemy = w.soldier({0.0f, 0.0f, 20.0f}, [](AI& a) { a.spawned = true; }, "Enemy");
   AI& ally = guard(w, [](AI& a) { a.factionNum = 1; });
-  w.playerAt({0.0f, 0.0f, 10.0f});
+  // Standing: the capsule's centre half its height above the floor, across the ally's sight line.
+  w.playerAt({0.0f, 0.9f, 10.0f});
   ally.target = &enemy.gameObject();
   ally.TargetAIComponent = &enemy;
   ally.targetEyeHeight = enemy.eyeHeight;
   AiProbe(ally).CanSeeTarget();
   EXPECT_FALSE(ally.targetVisible);
-  w.playerAt({5.0f, 0.0f, 10.0f});
+  w.playerAt({5.0f, 0.9f, 10.0f});
   AiProbe(ally).CanSeeTarget();
   EXPECT_TRUE(ally.targetVisible);
 }
