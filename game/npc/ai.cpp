@@ -416,6 +416,10 @@ void AI::setUpBodyCollisions() {
 
 bool AI::attackTriggered() const { return (target && targetVisible) || heardPlayer || heardTarget; }
 
+const char* AI::attackReason() const {
+  return heardPlayer ? "heard the player" : heardTarget ? "heard its target" : "target in sight";
+}
+
 void AI::searchTargets() {
   if (framework::NpcRoster* roster = NpcRosterComponent.get())
     roster->closestTarget(*this, transform().position(), attackRangeAmt, factionNum, FPSWalker.get());
@@ -709,7 +713,7 @@ engine::Routine AI::StandWatch() {
     CanSeeTarget();
     // 5–6. Attack what was seen or heard, or ask the roster.
     if (attackTriggered()) {
-      logMode("attack", heardPlayer ? "heard the player" : heardTarget ? "heard its target" : "target in sight");
+      logMode("attack", attackReason());
       co_await AttackTarget();
       logMode("stand watch", "attack over");
     } else {
@@ -780,7 +784,7 @@ engine::Routine AI::Patrol() {
     CanSeeTarget();
     // 8–9.
     if (attackTriggered()) {
-      logMode("attack", heardPlayer ? "heard the player" : heardTarget ? "heard its target" : "target in sight");
+      logMode("attack", attackReason());
       co_await AttackTarget();
       logMode("patrol", "attack over");
       co_await engine::Seconds(kPass);

@@ -246,6 +246,8 @@ class AI : public framework::NpcBrain {
   void updateReach();
   void setUpBodyCollisions();
   bool attackTriggered() const;
+  /// Why attackTriggered holds, for the mode log.
+  const char* attackReason() const;
   void searchTargets();
   void stopMoving();
   void followStep(bool initializeAnim);
