@@ -13,6 +13,8 @@
 #include "engine/render/components.hpp"
 #include "engine/ui/image.hpp"
 #include "framework/combat/breakable_prop.hpp"
+#include "framework/combat/damage.hpp"
+#include "framework/npc/npc_brain.hpp"
 #include "framework/weapons/firearm.hpp"
 #include "framework/weapons/weapon_inventory.hpp"
 
@@ -81,19 +83,28 @@ void ColorCrosshairByTarget::lateUpdate() {
   const auto filter =
       engine::physics::QueryFilter(mask).forCollider(gameObject().getComponent<engine::physics::Collider>());
 
-  // The target: a breakable prop on what the ray hits or below it (a prop made of parts), else
-  // one above it (a part of a prop).
-  const framework::BreakableProp* target = nullptr;
+  // The target: a breakable prop or a soldier on what the ray hits or below it (a prop made of
+  // parts, a soldier's body under his object), else one above it (a part of a prop, a soldier's
+  // limb).
+  std::optional<Target> target;
   if (const auto hit = engine::physics::physicsWorld(engine()).raycast(origin, forward, range, filter)) {
-    if (const engine::GameObject* struck = hit->object.get()) {
-      target = struck->getComponentInChildren<framework::BreakableProp>();
-      if (!target) target = struck->getComponentInParent<framework::BreakableProp>();
-    }
+    if (const engine::GameObject* struck = hit->object.get()) target = targetOn(*struck);
   }
-  const int faction = target ? target->factionNum : 0;
+  const int faction = target ? target->faction : 0;
 
   paintCrosshair(*shooter, faction);
-  if (target && faction > 0 && held) held->gameObject().sendMessage("Fire");
+  // A prop of any faction is shot at; of the soldiers only the player's enemies: an ally in the
+  // sights is shown green and never fired on.
+  const bool hostile = target && (target->soldier ? faction != framework::kPlayerFaction : faction > 0);
+  if (hostile && held) held->gameObject().sendMessage("Fire");
+}
+
+std::optional<ColorCrosshairByTarget::Target> ColorCrosshairByTarget::targetOn(const engine::GameObject& struck) {
+  if (const auto* prop = struck.getComponentInChildren<framework::BreakableProp>()) return Target{prop->factionNum, false};
+  if (const auto* soldier = struck.getComponentInChildren<framework::NpcBrain>()) return Target{soldier->npcFaction(), true};
+  if (const auto* prop = struck.getComponentInParent<framework::BreakableProp>()) return Target{prop->factionNum, false};
+  if (const auto* soldier = struck.getComponentInParent<framework::NpcBrain>()) return Target{soldier->npcFaction(), true};
+  return std::nullopt;
 }
 
 void ColorCrosshairByTarget::paintCrosshair(framework::ShooterPlayer& shooter, int faction) {

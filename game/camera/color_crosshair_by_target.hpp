@@ -6,6 +6,7 @@
 // under "auto") reaches it through Switch; off, it neither colours nor fires, and the crosshair
 // keeps the colour it last had.
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -46,13 +47,20 @@ class ColorCrosshairByTarget : public engine::Component {
   /// depth of the player's upper body, up to the held weapon's range through its hit layers
   /// (unarmedCrosshairRange and unarmedCrosshairMask without a weapon or with an empty hand);
   /// the player's own body (this object's collider, and what it ignores, such as the head)
-  /// never stops the ray. The BreakableProp on the object hit or below it, else on it or above
-  /// it, is the target. The crosshair takes factionColor[target's faction] (entry 0 without a
-  /// target), and a target of a faction above 0 gets one "Fire" message sent to the held
-  /// weapon's object.
+  /// never stops the ray. The BreakableProp or the soldier (NpcBrain) on the object hit or
+  /// below it, else on it or above it, is the target, a prop before a soldier on each side. The
+  /// crosshair takes factionColor[target's faction] (entry 0 without a target); a prop of a
+  /// faction above 0, or a soldier of any side but the player's (framework::kPlayerFaction), gets one "Fire"
+  /// message sent to the held weapon's object.
   void lateUpdate() override;
 
  private:
+  /// What the aid aims at: its faction, and whether it is a soldier rather than a prop.
+  struct Target {
+    int faction = 0;
+    bool soldier = false;
+  };
+  static std::optional<Target> targetOn(const engine::GameObject& struck);
   void paintCrosshair(framework::ShooterPlayer& shooter, int faction);
 
   engine::Ref<engine::GameObject> mainCamTransform_;

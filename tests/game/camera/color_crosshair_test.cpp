@@ -19,6 +19,7 @@
 #include "engine/render/components.hpp"
 #include "engine/ui/image.hpp"
 #include "framework/combat/breakable_prop.hpp"
+#include "framework/npc/stub_brain.hpp"
 #include "framework/player/look_controller.hpp"
 #include "framework/player/shooter_player.hpp"
 #include "framework/weapons/firearm.hpp"
@@ -203,6 +204,31 @@ TEST(ColorCrosshairByTarget, FindsThePropOnTheObjectHitThenBelowItThenAboveIt) {
     if (c.propOnChild) inner.addComponent<framework::BreakableProp>().factionNum = 3;
     const bool target = c.propOnParent || c.propOnHitObject || c.propOnChild;
     EXPECT_EQ(w.shotsOver(kFrames), target ? kFrames : 0);
+    expectColour(w.crosshair->color, c.colour);
+  }
+}
+
+struct SoldierCase {
+  int faction;
+  bool hitALimb;  // the ray strikes a limb under the soldier's object rather than his own body
+  engine::Color colour;
+  bool fires;
+};
+
+TEST(ColorCrosshairByTarget, TakesASoldiersSideAndNeverFiresOnAnAlly) {
+  const SoldierCase cases[] = {
+      {1, false, kGreen, false}, {1, true, kGreen, false},  {2, false, kRed, true},
+      {2, true, kRed, true},     {3, false, kMagenta, true}, {3, true, kMagenta, true},
+  };
+  for (const SoldierCase& c : cases) {
+    SCOPED_TRACE("faction " + std::to_string(c.faction) + (c.hitALimb ? ", a limb" : ", the body"));
+    AimWorld w;
+    const engine::Vec3 at = kEye + engine::Vec3(0.0f, 0.0f, 10.0f);
+    engine::GameObject& soldier = c.hitALimb ? w.scene->createObject("Soldier") : w.box("Soldier", at);
+    soldier.transform().setPosition(at);
+    soldier.addComponent<framework::testing::StubBrain>().faction = c.faction;
+    if (c.hitALimb) w.box("Arm", at, kGunLayer, &soldier);
+    EXPECT_EQ(w.shotsOver(kFrames), c.fires ? kFrames : 0);
     expectColour(w.crosshair->color, c.colour);
   }
 }
