@@ -979,7 +979,57 @@ engine::Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turn
 
 // --- Editor overlay --------------------------------------------------------------------------
 
+AI::Awareness AI::awareness() const {
+  if (attackTime > time().time()) return Awareness::Shooting;
+  if (target && targetVisible) return Awareness::Seeing;
+  if (heardPlayer || heardTarget) return Awareness::Heard;
+  if (huntPlayer || target) return Awareness::Searching;
+  return Awareness::Calm;
+}
+
+void AI::drawPerception(engine::DebugDraw& draw) const {
+  static constexpr engine::Color kStateColours[] = {
+      {0.3f, 0.8f, 1.0f, 1.0f},  // calm
+      {1.0f, 0.9f, 0.2f, 1.0f},  // heard
+      {1.0f, 0.55f, 0.0f, 1.0f},  // searching
+      {1.0f, 0.2f, 0.2f, 1.0f},  // seeing
+      {1.0f, 0.0f, 1.0f, 1.0f},  // shooting
+  };
+  constexpr int kArcSegments = 24;
+  constexpr int kCircleSegments = 32;
+  const engine::Color colour = kStateColours[static_cast<int>(awareness())];
+  const engine::Color hearing{0.6f, 0.6f, 0.6f, 1.0f};
+  const Vec3 eye = transform().position() + transform().up() * eyeHeight;
+  const Vec3 forward = transform().forward();
+  auto around = [&](float degrees) { return engine::math::rotate(engine::math::euler(0.0f, degrees, 0.0f), forward); };
+
+  // The reach: an arc of attackRangeAmt that leaves out the rear sector the behind test rejects.
+  const float halfArc = glm::degrees(std::acos(kBehindDot));
+  Vec3 previous = eye + around(-halfArc) * attackRangeAmt;
+  draw.line(eye, previous, colour);
+  for (int i = 1; i <= kArcSegments; ++i) {
+    const Vec3 next = eye + around(-halfArc + 2.0f * halfArc * static_cast<float>(i) / kArcSegments) * attackRangeAmt;
+    draw.line(previous, next, colour);
+    previous = next;
+  }
+  draw.line(previous, eye, colour);
+
+  // The hearing radius, on the ground.
+  const Vec3 feet = transform().position();
+  previous = feet + forward * listenRange;
+  for (int i = 1; i <= kCircleSegments; ++i) {
+    const Vec3 next = feet + around(360.0f * static_cast<float>(i) / kCircleSegments) * listenRange;
+    draw.line(previous, next, hearing);
+    previous = next;
+  }
+
+  // The current target.
+  if (const engine::GameObject* t = target.get())
+    draw.line(eye, t->transform().position() + transform().up() * targetEyeHeight, colour);
+}
+
 void AI::onDrawGizmos(engine::DebugDraw& draw) {
+  drawPerception(draw);
   if (!drawDebugGizmos) return;
   const engine::Color yellow{1.0f, 0.92f, 0.016f, 1.0f};
   const engine::Color red{1.0f, 0.0f, 0.0f, 1.0f};

@@ -190,7 +190,12 @@ class AI : public framework::NpcBrain {
   void onEnable() override;
   /// Roster registration and the spawn roll.
   void start() override;
+  /// The debug overlay: every soldier's perception (reach, hearing, target, a colour for his
+  /// state); with drawDebugGizmos also the editor markers.
   void onDrawGizmos(engine::DebugDraw& draw) override;
+  /// What the soldier is doing about a target, as the overlay colours it.
+  enum class Awareness { Calm, Heard, Searching, Seeing, Shooting };
+  Awareness awareness() const;
 
   // --- Operations ------------------------------------------------------------------------------
   /// Sends the soldier into its mode (hunt, patrol or watch), after stopping all its routines.
@@ -252,6 +257,7 @@ class AI : public framework::NpcBrain {
   void stopMoving();
   void followStep(bool initializeAnim);
   void playVoice(const std::string& clip, float volume);
+  void drawPerception(engine::DebugDraw& draw) const;
   void setAnimState(int state);
   void stopAgent();
   void logMode(const char* mode, const char* reason) const;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/debug_draw.hpp"
 #include "npc_world.hpp"
 
 namespace game::npc {
@@ -210,6 +211,55 @@ TEST(AiPerception, AnAllyDoesNotSeeAnEnemyThroughThePlayer) {
   w.playerAt({5.0f, 0.9f, 10.0f});
   AiProbe(ally).CanSeeTarget();
   EXPECT_TRUE(ally.targetVisible);
+}
+
+TEST(AiOverlay, TheReachArcStopsAtTheReachAndLeavesOutTheSectorBehind) {
+  NpcWorld w;
+  AI& ai = guard(w);
+  ai.attackRangeAmt = 12.0f;
+  ai.listenRange = 30.0f;
+  engine::DebugDrawList draw;
+  ai.onDrawGizmos(draw);
+  ASSERT_FALSE(draw.lines.empty());
+  const engine::Vec3 eye = ai.transform().position() + ai.transform().up() * ai.eyeHeight;
+  int onTheArc = 0;
+  for (const auto& line : draw.lines) {
+    for (const engine::Vec3 p : {line.from, line.to}) {
+      const engine::Vec3 flat = p - eye;
+      if (std::fabs(flat.y) > 1e-3f || glm::length(flat) < 1e-3f) continue;  // the hearing ring lies lower
+      EXPECT_NEAR(glm::length(flat), 12.0f, 1e-3f) << "every arc point lies at the reach";
+      EXPECT_GE(glm::dot(glm::normalize(flat), ai.transform().forward()), -0.45f - 1e-4f) << "none behind";
+      ++onTheArc;
+    }
+  }
+  EXPECT_GT(onTheArc, 20);
+}
+
+TEST(AiOverlay, ColoursTheSoldiersStateFromCalmToShooting) {
+  struct Case {
+    const char* what;
+    std::function<void(AI&, NpcWorld&)> set;
+    AI::Awareness expected;
+  };
+  const Case cases[] = {
+      {"calm", [](AI&, NpcWorld&) {}, AI::Awareness::Calm},
+      {"hunting with no one seen", [](AI& a, NpcWorld&) { a.huntPlayer = true; }, AI::Awareness::Searching},
+      {"heard the player", [](AI& a, NpcWorld&) { a.heardPlayer = true; }, AI::Awareness::Heard},
+      {"sees his target",
+       [](AI& a, NpcWorld& w) {
+         a.target = w.player;
+         a.targetVisible = true;
+       },
+       AI::Awareness::Seeing},
+      {"fired a moment ago", [](AI& a, NpcWorld& w) { a.attackTime = w.now() + 1.0f; }, AI::Awareness::Shooting},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NpcWorld w;
+    AI& ai = guard(w);
+    c.set(ai, w);
+    EXPECT_EQ(ai.awareness(), c.expected);
+  }
 }
 
 }  // namespace
