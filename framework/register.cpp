@@ -8,6 +8,11 @@
 #include "framework/combat/particle_burst.hpp"
 #include "framework/level_rules.hpp"
 #include "framework/medkit_pickup.hpp"
+#include "framework/npc/npc_brain.hpp"
+#include "framework/npc/npc_gun.hpp"
+#include "framework/npc/npc_roster.hpp"
+#include "framework/npc/npc_spawn_point.hpp"
+#include "framework/npc/waypoint_route.hpp"
 #include "framework/origin_shifter.hpp"
 #include "framework/player/input_state.hpp"
 #include "framework/player/look_controller.hpp"
@@ -45,6 +50,12 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<ViewAnimHolder>();
   registry.add<OriginShifter>();
   registry.add<PlayerAvatar>();
+  // The soldiers' pieces.
+  registry.add<NpcBrain>();
+  registry.add<NpcGun>();
+  registry.add<NpcRoster>();
+  registry.add<NpcSpawnPoint>();
+  registry.add<WaypointRoute>();
 }
 
 }  // namespace framework

@@ -6,6 +6,9 @@
 #include "engine/core/type_builder.hpp"
 #include "engine/physics/collider.hpp"
 #include "framework/level_rules.hpp"
+#include "framework/npc/npc_brain.hpp"
+#include "framework/npc/npc_roster.hpp"
+#include "framework/npc/npc_spawn_point.hpp"
 
 namespace framework {
 
@@ -23,15 +26,62 @@ int CharacterHealth::ragdollBodyCount() const {
   return n;
 }
 
+void CharacterHealth::awake() {
+  if (initialKept_) return;
+  initialHitPoints_ = hitPoints;
+  initialKept_ = true;
+}
+
+int CharacterHealth::faction() const {
+  const NpcBrain* brain = gameObject().getComponent<NpcBrain>();
+  return brain ? brain->npcFaction() : kNoFaction;
+}
+
 void CharacterHealth::takeDamage(const Damage& damage) {
   if (hitPoints <= 0.0f) return;
+  if (!initialKept_) awake();
+  NpcBrain* brain = gameObject().getComponent<NpcBrain>();
+  if (brain) reactToHit(*brain, damage);
   hitPoints -= damage.amount;
+  if (brain) brain->npcAttackedAt(time().time());
   if (hitPoints > 0.0f) return;
   onDeath.invoke();
   if (ragdollBodyCount() > 1 && !ragdollActive_)
     ragdollDeath(damage);
   else
     plainDeath();
+  // The brain may have gone with a handler of the death.
+  if (NpcBrain* still = gameObject().getComponent<NpcBrain>()) soldierDeath(*still);
+}
+
+void CharacterHealth::reactToHit(NpcBrain& brain, const Damage& damage) {
+  if (brain.npcTurnedByDamage() || brain.npcHunting() || damage.explosion) return;
+  if (!(hitPoints < kTurnHealthFraction * initialHitPoints_)) return;
+  engine::GameObject* attacker = damage.attacker.get();
+  if (!attacker) return;
+  if (damage.fromPlayer()) {
+    if (!brain.npcIgnoresFriendlyFire()) brain.npcHurtByPlayer();
+    return;
+  }
+  NpcBrain* other = attacker->getComponent<NpcBrain>();
+  if (other && other != &brain && other->npcFaction() != brain.npcFaction()) brain.npcHurtByAgent(*other);
+}
+
+void CharacterHealth::soldierDeath(NpcBrain& brain) {
+  if (NpcRoster* roster = findRoster(engine())) roster->remove(brain);
+  if (brain.npcSpawned())
+    if (NpcSpawnPoint* point = brain.npcSpawnPoint()) point->remove(brain);
+  brain.npcDied();
+  // The ragdoll stays behind as an object of its own, the soldier goes.
+  if (ragdollActive_) {
+    engine::GameObject& corpse = gameObject().scene().createObject(gameObject().name() + " (ragdoll)");
+    corpse.transform().setPosition(transform().position());
+    corpse.transform().setRotation(transform().rotation());
+    for (const auto& ref : ragdollBodies)
+      if (engine::physics::Rigidbody* body = ref.get()) body->transform().setParent(&corpse.transform(), true);
+    engine().destroy(corpse, kRagdollLifetime);
+  }
+  engine().destroy(gameObject());
 }
 
 void CharacterHealth::ragdollDeath(const Damage& damage) {

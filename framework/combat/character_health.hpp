@@ -5,6 +5,13 @@
 // ragdoll (the bodies leave their animation and fall under physics), and that death is the one
 // reported to the level as a kill, with the character as its victim, whoever dealt it; with one
 // body or none the character just stops (its colliders off) and nothing is reported.
+//
+// A soldier (a character with an NpcBrain beside it) also reacts to hits: a hit that finds him
+// already below kTurnHealthFraction of his starting hit points turns him towards the player or
+// the soldier of another faction who dealt it (not for a blast, not while hunting, once until
+// his brain forgets it), and every hit stamps the time he was attacked. At his death he is taken
+// off the roster and his spawn point's list, stops, and his object is destroyed; his ragdoll's
+// bodies are left lying as an object of their own for kRagdollLifetime seconds.
 
 #include <vector>
 
@@ -14,6 +21,13 @@
 #include "framework/combat/damage.hpp"
 
 namespace framework {
+
+class NpcBrain;
+
+/// A soldier below this fraction of his starting hit points turns towards whoever hurts him.
+inline constexpr float kTurnHealthFraction = 0.65f;
+/// Seconds a dead soldier's ragdoll lies before it goes.
+inline constexpr float kRagdollLifetime = 10.0f;
 
 class CharacterHealth : public DamageReceiver {
   TALON_COMPONENT(CharacterHealth, DamageReceiver)
@@ -33,7 +47,15 @@ class CharacterHealth : public DamageReceiver {
   /// Wins the level (the level schedules it after the death of a character it waited for).
   void GameCompleteAfterTime();
 
+  /// Keeps the starting hit points.
+  void awake() override;
+
   bool dead() const { return hitPoints <= 0.0f; }
+  /// The faction of the soldier this character is (its brain's), kNoFaction for a character
+  /// without a brain. The level reads it to tell an enemy's death from an ally's.
+  int faction() const;
+  /// The hit points it started with.
+  float initialHitPoints() const { return initialHitPoints_; }
   bool ragdollActive() const { return ragdollActive_; }
   /// Filled ragdoll body slots.
   int ragdollBodyCount() const;
@@ -41,7 +63,11 @@ class CharacterHealth : public DamageReceiver {
  private:
   void ragdollDeath(const Damage& damage);
   void plainDeath();
+  void reactToHit(NpcBrain& brain, const Damage& damage);
+  void soldierDeath(NpcBrain& brain);
   bool ragdollActive_ = false;
+  float initialHitPoints_ = 100.0f;
+  bool initialKept_ = false;
 };
 
 }  // namespace framework

@@ -53,6 +53,7 @@ TALON_DEFINE_COMPONENT(GameManager) {
   b.field("AutoFireBtnObj", &GameManager::AutoFireBtnObj);
   b.field("MessageLine", &GameManager::MessageLine);
   b.op("CountEnemies", &GameManager::CountEnemies);
+  b.op("GameCompleteAfterTime", &GameManager::GameCompleteAfterTime);
   b.op("CountEnemiesForSurvival", &GameManager::CountEnemiesForSurvival);
   b.op("ScoreAddForBody", &GameManager::ScoreAddForBody);
   b.op("ScoreAddForHead", &GameManager::ScoreAddForHead);
@@ -163,9 +164,13 @@ void GameManager::reportPlayerDamage(float /*amount*/, engine::Vec3 attackerPosi
 }
 
 void GameManager::reportKill(framework::CharacterHealth& victim) {
-  countKill();
-  if (victim.gameObject().name() == kGeneralName) victim.invoke("GameCompleteAfterTime", kGeneralDownDelay);
+  // An ally's death is no enemy down.
+  if (victim.faction() != framework::kPlayerFaction) countKill();
+  // The General's object goes with his death: the level keeps the delayed win itself.
+  if (victim.gameObject().name() == kGeneralName) invoke("GameCompleteAfterTime", kGeneralDownDelay);
 }
+
+void GameManager::GameCompleteAfterTime() { completeLevel(); }
 
 void GameManager::countKill() {
   ++figures_.kills;

@@ -120,9 +120,13 @@ class GameManager : public framework::LevelRules {
   bool survivalMode() const override { return isSurvivalMode; }
   /// The current level's BulletsPerLevel entry (0 when the table has none).
   int startingRounds() const override;
-  /// A character's ragdoll death: counted as countKill says; the death of the character named
-  /// "General" also schedules its GameCompleteAfterTime kGeneralDownDelay seconds later.
+  /// A character's ragdoll death: an enemy's (any faction but the player's side) is counted as
+  /// countKill says, an ally's is not; the death of the character named "General" also schedules
+  /// this manager's GameCompleteAfterTime kGeneralDownDelay seconds later (his object is gone
+  /// by then).
   void reportKill(framework::CharacterHealth& victim) override;
+  /// Wins the level; scheduled kGeneralDownDelay seconds after the General's death.
+  void GameCompleteAfterTime();
   /// A breakable prop's hit: counted as countKill says.
   void reportBreakableHit() override { countKill(); }
   /// A qualifying head shot: ScoreAddForHead, and one head shot more for the win panel.

@@ -1,0 +1,70 @@
+#pragma once
+// A soldier's brain reduced to its fields, for the framework's soldier pieces: it keeps what
+// the roster, the gun and CharacterHealth write into it and answers with set values.
+
+#include <string>
+#include <vector>
+
+#include "framework/npc/npc_brain.hpp"
+
+namespace framework::testing {
+
+class StubBrain : public NpcBrain {
+  TALON_COMPONENT(StubBrain, NpcBrain)
+ public:
+  int faction = 2;
+  float eyeHeight = 0.4f;
+  bool hunting = false;
+  bool heardPlayer = false;
+  float sneakRangeMod = 0.4f;
+  engine::Vec3 aimPoint{0.0f, 0.0f, 10.0f};
+  bool turnedByDamage = false;
+  bool ignoreFriendlyFire = false;
+  bool spawned = false;
+  NpcSpawnPoint* spawnPoint = nullptr;
+
+  // What was written: "player", "agent <object name>", "hurt by player", "hurt by <name>",
+  // "attacked <time>", "died", "spawn".
+  std::vector<std::string> writes;
+  NpcBrain* targetAgent = nullptr;
+  bool targetIsPlayer = false;
+
+  int npcFaction() const override { return faction; }
+  float npcEyeHeight() const override { return eyeHeight; }
+  engine::Transform& npcBody() override { return transform(); }
+  bool npcHunting() const override { return hunting; }
+  bool npcHeardPlayer() const override { return heardPlayer; }
+  float npcSneakRangeMod() const override { return sneakRangeMod; }
+  engine::Vec3 npcAimPoint() const override { return aimPoint; }
+  void npcTargetPlayer() override {
+    targetIsPlayer = true;
+    targetAgent = nullptr;
+    writes.push_back("player");
+  }
+  void npcTargetAgent(NpcBrain& other) override {
+    targetIsPlayer = false;
+    targetAgent = &other;
+    writes.push_back("agent " + other.gameObject().name());
+  }
+  bool npcTurnedByDamage() const override { return turnedByDamage; }
+  bool npcIgnoresFriendlyFire() const override { return ignoreFriendlyFire; }
+  void npcHurtByPlayer() override {
+    turnedByDamage = true;
+    writes.push_back("hurt by player");
+  }
+  void npcHurtByAgent(NpcBrain& attacker) override {
+    turnedByDamage = true;
+    writes.push_back("hurt by " + attacker.gameObject().name());
+  }
+  void npcAttackedAt(float now) override { writes.push_back("attacked " + std::to_string(now)); }
+  bool npcSpawned() const override { return spawned; }
+  NpcSpawnPoint* npcSpawnPoint() const override { return spawnPoint; }
+  void npcMarkSpawned(NpcSpawnPoint& point) override {
+    spawned = true;
+    spawnPoint = &point;
+  }
+  void npcDied() override { writes.push_back("died"); }
+  void SpawnNPC() { writes.push_back("spawn"); }
+};
+
+}  // namespace framework::testing
