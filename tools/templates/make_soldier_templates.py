@@ -58,15 +58,15 @@ FOOTSTEP = "sounds/footstep_1.ogg"
 
 # (name, centre above the feet, collider, damage multiplier, mass, joint pivot in the part)
 PARTS = [
-    ("Torso", [0, 1.2, 0], {"type": "BoxCollider", "fields": {"size": [0.5, 0.62, 0.3]}}, 1.0, 20.0, None),
+    ("Torso", [0, 1.17, 0], {"type": "BoxCollider", "fields": {"size": [0.5, 0.6, 0.3]}}, 1.0, 20.0, None),
     ("Head", [0, 1.6, 0], {"type": "SphereCollider", "fields": {"radius": 0.15}}, 4.0, 4.0, [0, -0.15, 0]),
     ("ArmLeft", [-0.1, 1.3, 0.22], {"type": "BoxCollider", "fields": {"size": [0.12, 0.12, 0.45]}}, 0.5, 3.0,
      [0, 0, -0.22]),
     ("ArmRight", [0.24, 1.3, 0.12], {"type": "BoxCollider", "fields": {"size": [0.12, 0.12, 0.45]}}, 0.5, 3.0,
      [0, 0, -0.22]),
-    ("LegLeft", [-0.12, 0.45, 0], {"type": "BoxCollider", "fields": {"size": [0.17, 0.86, 0.2]}}, 0.6, 8.0,
+    ("LegLeft", [-0.12, 0.44, 0], {"type": "BoxCollider", "fields": {"size": [0.17, 0.86, 0.2]}}, 0.6, 8.0,
      [0, 0.43, 0]),
-    ("LegRight", [0.12, 0.45, 0], {"type": "BoxCollider", "fields": {"size": [0.17, 0.86, 0.2]}}, 0.6, 8.0,
+    ("LegRight", [0.12, 0.44, 0], {"type": "BoxCollider", "fields": {"size": [0.17, 0.86, 0.2]}}, 0.6, 8.0,
      [0, 0.43, 0]),
 ]
 
@@ -85,8 +85,8 @@ def mesh(name, shape, position, scale, color):
 
 def part_meshes(name, uniform):
     if name == "Torso":
-        return [mesh("Jacket", "Box", [0, 0, 0], [0.5, 0.62, 0.3], uniform["cloth"]),
-                mesh("Belt", "Box", [0, -0.27, 0], [0.52, 0.07, 0.32], DARK)]
+        return [mesh("Jacket", "Box", [0, 0, 0], [0.5, 0.6, 0.3], uniform["cloth"]),
+                mesh("Belt", "Box", [0, -0.26, 0], [0.52, 0.07, 0.32], DARK)]
     if name == "Head":
         return [mesh("Face", "Sphere", [0, 0, 0], [0.26, 0.28, 0.26], SKIN),
                 mesh("Helmet", "Sphere", [0, 0.08, -0.01], [0.31, 0.18, 0.33], uniform["helmet"])]
