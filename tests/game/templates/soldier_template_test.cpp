@@ -31,6 +31,7 @@
 #include "framework/combat/character_health.hpp"
 #include "framework/combat/hit_zone.hpp"
 #include "framework/npc/npc_gun.hpp"
+#include "framework/npc/stub_brain.hpp"
 #include "framework/npc/waypoint_route.hpp"
 #include "framework/player/shooter_player.hpp"
 #include "framework/weapons/shot.hpp"
@@ -236,6 +237,30 @@ TEST_P(SoldierTemplate, PlayersShotsKillByZoneThroughTheRagdoll) {
       EXPECT_EQ(part(copy, "Head")->getComponent<HitZone>()->headShotDone, std::string(c.zone) == "Head");
     }
     engine.destroy(copy);
+    engine.step(kStep);
+  }
+}
+
+
+// A soldier's rifle fires from his eyes, inside his own head: his own parts never take his shots,
+// whoever stands in front of him does.
+TEST_P(SoldierTemplate, RifleShotsLeaveTheShootersOwnBody) {
+  const engine::Vec3 aims[] = {{0, 1.2f, -4}, {0, 1.6f, -4}, {0.12f, 0.5f, -4}};
+  for (const engine::Vec3& aim : aims) {
+    engine::GameObject& shooter = soldier({0, 0, 0});
+    engine::GameObject& target = soldier({0, 0, -4});
+    auto& brain = shooter.addComponent<framework::testing::StubBrain>();
+    brain.eyeHeight = kEyeHeight;
+    brain.aimPoint = aim;
+    auto* gun = shooter.getComponentInChildren<framework::NpcGun>();
+    ASSERT_NE(gun, nullptr);
+    gun->spreadDegrees = 0.0f;
+    gun->Fire();
+    EXPECT_EQ(gun->shotsFired(), 1);
+    EXPECT_FLOAT_EQ(shooter.getComponent<CharacterHealth>()->hitPoints, 100.0f) << aim.y;
+    EXPECT_LT(target.getComponent<CharacterHealth>()->hitPoints, 100.0f) << aim.y;
+    engine.destroy(shooter);
+    engine.destroy(target);
     engine.step(kStep);
   }
 }
