@@ -3,7 +3,7 @@
 
     soldier_enemy.json   a soldier of the enemy (faction 2): olive and khaki, a dark helmet
     soldier_ally.json    a soldier of the player's side (faction 1): blue-grey, a white helmet
-                         and a red armband on the left arm
+                         and a red armband on the right arm
     waypoint.json        an empty placement a route points at
     route.json           a WaypointRoute, its waypoints filled in where it is placed
 
@@ -93,8 +93,8 @@ def part_meshes(name, uniform):
     if name.startswith("Arm"):
         meshes = [mesh("Sleeve", "Box", [0, 0, 0], [0.12, 0.12, 0.45], uniform["cloth"]),
                   mesh("Hand", "Sphere", [0, 0, 0.25], [0.09, 0.09, 0.09], SKIN)]
-        if name == "ArmLeft" and uniform["band"]:
-            meshes.append(mesh("Armband", "Box", [0, 0, -0.12], [0.14, 0.14, 0.1], uniform["band"]))
+        if name == "ArmRight" and uniform["band"]:
+            meshes.append(mesh("Armband", "Box", [0.01, 0, -0.04], [0.15, 0.15, 0.12], uniform["band"]))
         return meshes
     return [mesh("Trouser", "Box", [0, 0, 0], [0.17, 0.86, 0.2], uniform["trousers"]),
             mesh("Boot", "Box", [0, -0.4, 0.03], [0.18, 0.08, 0.26], DARK)]
