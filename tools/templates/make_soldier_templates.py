@@ -128,6 +128,10 @@ def rifle():
         id="soldier_rifle", layer=SOLDIER_LAYER, position=[0.12, 1.36, 0.4])
 
 
+# The states AnimState 0, 1 and 2 play.
+MOVES = ["Idle", "Walk", "Run"]
+
+
 def animator():
     # No pose is computed from these yet: the clips name the poses a renderer shows.
     return {"type": "Animator", "fields": {
@@ -138,13 +142,10 @@ def animator():
             "Run length=0.7 loop clip=soldier_run",
             "Attack length=0.5 loop clip=soldier_attack",
         ],
-        "transitions": [
-            "any -> Attack when Attack",
-            "any -> Idle when AnimState == 0",
-            "any -> Walk when AnimState == 1",
-            "any -> Run when AnimState == 2",
-            "any -> Attack when AnimState == 3",
-        ]}}
+        # The attack plays to the end of its pass before AnimState takes the soldier back.
+        "transitions": ["any -> Attack when Attack", "any -> Attack when AnimState == 3"]
+        + [f"{a} -> {b} when AnimState == {n}" for a in MOVES for n, b in enumerate(MOVES) if a != b]
+        + [f"Attack -> {b} exit=0.99 when AnimState == {n}" for n, b in enumerate(MOVES)]}}
 
 
 def soldier(faction):

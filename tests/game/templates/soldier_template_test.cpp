@@ -197,6 +197,31 @@ TEST_P(SoldierTemplate, AnimStateAndAttackPlayTheirStates) {
   }
 }
 
+// The trigger plays the attack to the end of its pass, then the soldier goes back to what his
+// AnimState says; an AnimState of 3 keeps him attacking.
+TEST_P(SoldierTemplate, AttackPlaysThroughThenReturns) {
+  struct Case {
+    int animState;
+    const char* after;
+  };
+  for (const Case& c : {Case{0, "Idle"}, Case{1, "Walk"}, Case{3, "Attack"}}) {
+    engine::GameObject& copy = soldier();
+    auto* animator = copy.getComponent<engine::anim::Animator>();
+    ASSERT_NE(animator, nullptr);
+    const float length = animator->stateLength("Attack");
+    ASSERT_GT(length, 0.1f);
+    animator->setInteger("AnimState", c.animState);
+    animator->setTrigger("Attack");
+    engine.step(kStep);
+    for (float t = kStep; t < 0.5f * length; t += kStep) engine.step(kStep);
+    EXPECT_EQ(animator->currentStateName(), "Attack") << c.animState;
+    for (float t = 0.0f; t < length; t += kStep) engine.step(kStep);
+    EXPECT_EQ(animator->currentStateName(), c.after) << c.animState;
+    engine.destroy(copy);
+    engine.step(kStep);
+  }
+}
+
 TEST_P(SoldierTemplate, ACopyStandsOnTheNavMesh) {
   engine::GameObject& copy = soldier({3, 0, 4});
   auto* agent = copy.getComponent<engine::nav::NavMeshAgent>();
