@@ -1,0 +1,312 @@
+// The soldiers' templates (content/templates/soldier_*.json) and the route's, loaded through the
+// template library: a soldier's parts, his animation states, a copy standing on a navigation mesh,
+// and the player's shots taking him down by his zones into his ragdoll.
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/anim/animator.hpp"
+#include "engine/anim/register.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/audio/register.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/fx/register.hpp"
+#include "engine/input/register.hpp"
+#include "engine/nav/nav_mesh_agent.hpp"
+#include "engine/nav/nav_world.hpp"
+#include "engine/nav/register.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/joint.hpp"
+#include "engine/physics/register.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/render/register.hpp"
+#include "engine/scene_io/scene_file.hpp"
+#include "engine/ui/register.hpp"
+#include "framework/combat/character_health.hpp"
+#include "framework/combat/hit_zone.hpp"
+#include "framework/npc/npc_gun.hpp"
+#include "framework/npc/stub_brain.hpp"
+#include "framework/npc/waypoint_route.hpp"
+#include "framework/player/shooter_player.hpp"
+#include "framework/weapons/shot.hpp"
+#include "game/level/game_scene_fixture.hpp"
+#include "game/register.hpp"
+
+namespace game {
+namespace {
+
+using framework::CharacterHealth;
+using framework::HitZone;
+
+constexpr float kStep = 1.0f / 60.0f;
+// The soldier's eye height above his feet, as his brain reads it.
+constexpr float kEyeHeight = 1.6f;
+
+// An engine with every component type of the game's content and a scene of a floor, 40 x 40
+// units with its top at y = 0, its navigation mesh built.
+class SoldierTemplate : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
+    engine::ui::registerComponents(engine.registry());
+    engine::anim::registerComponents(engine.registry());
+    engine::fx::registerComponents(engine.registry());
+    engine::audio::registerComponents(engine.registry());
+    engine::physics::registerComponents(engine.registry());
+    engine::nav::registerComponents(engine.registry());
+    engine::input::registerComponents(engine.registry());
+    engine::render::registerComponents(engine.registry());
+    game::registerComponents(engine.registry());
+    engine::nav::navWorld(engine);
+    templates = std::make_unique<engine::scene_io::TemplateLibrary>(engine, level::testing::kContent / "templates");
+    scene = &engine.createScene("Range");
+    engine::GameObject& floor = scene->createObject("Floor");
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.transform().setLocalScale({40, 1, 40});
+    floor.addComponent<engine::physics::BoxCollider>();
+    player = &scene->createObject("Player");
+    player->setTag("Player");
+    player->transform().setPosition({0, 1, -5});
+    player->addComponent<framework::ShooterPlayer>();
+  }
+
+  engine::GameObject& original() {
+    std::string error;
+    engine::GameObject* root = templates->get(GetParam(), error);
+    EXPECT_NE(root, nullptr) << error;
+    if (!root) throw std::runtime_error(error);
+    return *root;
+  }
+
+  // A copy standing with his feet at `feet`, facing -z (towards the player), alive.
+  engine::GameObject& soldier(engine::Vec3 feet = {0, 0, 0}) {
+    engine::GameObject& copy = engine.instantiate(original(), feet, engine::math::euler(0, 180, 0));
+    engine.step(kStep);
+    return copy;
+  }
+
+  engine::GameObject* part(engine::GameObject& soldier, const std::string& name) {
+    engine::Transform* found = soldier.transform().find(name);
+    return found && found->gameObject().getComponent<HitZone>() ? &found->gameObject() : nullptr;
+  }
+
+  // One of the player's pistol-like shots from where he stands at `target`.
+  framework::ShotOutcome playerShot(engine::Vec3 target, float damage) {
+    framework::Shot shot;
+    shot.origin = player->transform().position();
+    shot.aim = engine::math::lookRotation(glm::normalize(target - shot.origin));
+    shot.damage = damage;
+    shot.attacker = engine::Ref<engine::GameObject>(player);
+    shot.attackerFaction = framework::kPlayerFaction;
+    return framework::fireShot(engine, shot);
+  }
+
+  engine::Engine engine;
+  std::unique_ptr<engine::scene_io::TemplateLibrary> templates;
+  engine::Scene* scene = nullptr;
+  engine::GameObject* player = nullptr;
+};
+
+TEST_P(SoldierTemplate, HasItsZonesRagdollAgentRifleAndEye) {
+  engine::GameObject& root = original();
+  auto* health = root.getComponent<CharacterHealth>();
+  ASSERT_NE(health, nullptr);
+  EXPECT_GT(health->hitPoints, 0.0f);
+  EXPECT_GT(health->ragdollBodyCount(), 1);
+  // Every ragdoll body is a part of this soldier, kinematic while he lives, and every body but
+  // the torso is held to another by a joint.
+  int joints = 0;
+  for (const auto& ref : health->ragdollBodies) {
+    ASSERT_TRUE(ref);
+    EXPECT_TRUE(ref->isKinematic) << ref->gameObject().name();
+    EXPECT_TRUE(ref->transform().isChildOf(root.transform())) << ref->gameObject().name();
+    if (auto* joint = ref->gameObject().getComponent<engine::physics::Joint>()) {
+      ++joints;
+      EXPECT_TRUE(joint->connectedBody) << ref->gameObject().name();
+    }
+  }
+  EXPECT_EQ(joints, health->ragdollBodyCount() - 1);
+
+  // Head, arms and legs: each a solid collider with its zone linked to this soldier's health.
+  for (const char* name : {"Head", "Torso", "ArmLeft", "ArmRight", "LegLeft", "LegRight"}) {
+    engine::GameObject* zoneObject = part(root, name);
+    ASSERT_NE(zoneObject, nullptr) << name;
+    auto* collider = zoneObject->getComponent<engine::physics::Collider>();
+    ASSERT_NE(collider, nullptr) << name;
+    EXPECT_FALSE(collider->isTrigger) << name;
+    EXPECT_EQ(zoneObject->getComponent<HitZone>()->characterHealth(), health) << name;
+  }
+  // Only the head scores head shots, and it is worth the most.
+  auto* head = part(root, "Head")->getComponent<HitZone>();
+  EXPECT_FALSE(head->headShotSound.empty());
+  for (auto* zone : root.getComponentsInChildren<HitZone>(true)) {
+    if (zone == head) continue;
+    EXPECT_TRUE(zone->headShotSound.empty()) << zone->gameObject().name();
+    EXPECT_LT(zone->damageMultiplier, head->damageMultiplier) << zone->gameObject().name();
+  }
+  // The head shot is heard from the soldier.
+  EXPECT_NE(head->gameObject().getComponentInParent<engine::audio::AudioSource>(), nullptr);
+
+  auto* agent = root.getComponent<engine::nav::NavMeshAgent>();
+  ASSERT_NE(agent, nullptr);
+  EXPECT_GT(agent->radius, 0.0f);
+  EXPECT_GT(agent->height, kEyeHeight);
+  EXPECT_GT(agent->speed, 0.0f);
+
+  auto guns = root.getComponentsInChildren<framework::NpcGun>(true);
+  ASSERT_EQ(guns.size(), 1u);
+  EXPECT_FALSE(guns[0]->shotSound.empty());
+  EXPECT_NE(guns[0]->gameObject().getComponent<engine::audio::AudioSource>(), nullptr);
+
+  // The eye point is in the head, at the eye height above the feet.
+  engine::Transform* eye = root.transform().find("Eye");
+  ASSERT_NE(eye, nullptr);
+  EXPECT_NEAR(eye->localPosition().y, kEyeHeight, 1e-4f);
+  auto* skull = head->gameObject().getComponent<engine::physics::SphereCollider>();
+  ASSERT_NE(skull, nullptr);
+  EXPECT_LT(glm::distance(eye->localPosition(), head->transform().localPosition()), skull->radius);
+}
+
+struct AnimCase {
+  int animState;
+  bool attack;
+  const char* state;
+};
+
+TEST_P(SoldierTemplate, AnimStateAndAttackPlayTheirStates) {
+  const AnimCase cases[] = {
+      {0, false, "Idle"}, {1, false, "Walk"}, {2, false, "Run"}, {3, false, "Attack"}, {0, true, "Attack"},
+  };
+  for (const AnimCase& c : cases) {
+    engine::GameObject& copy = soldier();
+    auto* animator = copy.getComponent<engine::anim::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->currentStateName(), "Idle");
+    animator->setInteger("AnimState", c.animState);
+    if (c.attack) animator->setTrigger("Attack");
+    engine.step(kStep);
+    EXPECT_EQ(animator->currentStateName(), c.state) << "AnimState " << c.animState << (c.attack ? " + Attack" : "");
+    engine.destroy(copy);
+    engine.step(kStep);
+  }
+}
+
+// The trigger plays the attack to the end of its pass, then the soldier goes back to what his
+// AnimState says; an AnimState of 3 keeps him attacking.
+TEST_P(SoldierTemplate, AttackPlaysThroughThenReturns) {
+  struct Case {
+    int animState;
+    const char* after;
+  };
+  for (const Case& c : {Case{0, "Idle"}, Case{1, "Walk"}, Case{3, "Attack"}}) {
+    engine::GameObject& copy = soldier();
+    auto* animator = copy.getComponent<engine::anim::Animator>();
+    ASSERT_NE(animator, nullptr);
+    const float length = animator->stateLength("Attack");
+    ASSERT_GT(length, 0.1f);
+    animator->setInteger("AnimState", c.animState);
+    animator->setTrigger("Attack");
+    engine.step(kStep);
+    for (float t = kStep; t < 0.5f * length; t += kStep) engine.step(kStep);
+    EXPECT_EQ(animator->currentStateName(), "Attack") << c.animState;
+    for (float t = 0.0f; t < length; t += kStep) engine.step(kStep);
+    EXPECT_EQ(animator->currentStateName(), c.after) << c.animState;
+    engine.destroy(copy);
+    engine.step(kStep);
+  }
+}
+
+TEST_P(SoldierTemplate, ACopyStandsOnTheNavMesh) {
+  engine::GameObject& copy = soldier({3, 0, 4});
+  auto* agent = copy.getComponent<engine::nav::NavMeshAgent>();
+  ASSERT_NE(agent, nullptr);
+  for (int i = 0; i < 10; ++i) engine.step(kStep);
+  EXPECT_TRUE(agent->isOnNavMesh());
+  // The mesh lies within a voxel of the floor's top.
+  EXPECT_NEAR(copy.transform().position().y, 0.0f, 0.2f);
+  EXPECT_NEAR(copy.transform().position().x, 3.0f, 0.05f);
+}
+
+struct ShotCase {
+  const char* zone;
+  float damage;
+  bool killed;
+};
+
+// The player's hits count by zone: 30 in the head kills, 30 in the body does not.
+TEST_P(SoldierTemplate, PlayersShotsKillByZoneThroughTheRagdoll) {
+  const ShotCase cases[] = {{"Head", 30.0f, true}, {"Torso", 30.0f, false}, {"LegLeft", 30.0f, false},
+                            {"Torso", 150.0f, true}};
+  for (const ShotCase& c : cases) {
+    engine::GameObject& copy = soldier();
+    auto* health = copy.getComponent<CharacterHealth>();
+    engine::GameObject* target = part(copy, c.zone);
+    ASSERT_NE(target, nullptr);
+    const framework::ShotOutcome outcome = playerShot(target->transform().position(), c.damage);
+    EXPECT_TRUE(outcome.reachedTarget) << c.zone;
+    EXPECT_EQ(outcome.killed, c.killed) << c.zone << " " << c.damage;
+    EXPECT_EQ(health->dead(), c.killed) << c.zone << " " << c.damage;
+    if (c.killed) {
+      EXPECT_TRUE(health->ragdollActive()) << c.zone;
+      for (const auto& body : health->ragdollBodies) {
+        ASSERT_TRUE(body);
+        EXPECT_FALSE(body->isKinematic) << body->gameObject().name();
+      }
+      // The head shot is scored by the head alone.
+      EXPECT_EQ(part(copy, "Head")->getComponent<HitZone>()->headShotDone, std::string(c.zone) == "Head");
+    }
+    engine.destroy(copy);
+    engine.step(kStep);
+  }
+}
+
+
+// A soldier's rifle fires from his eyes, inside his own head: his own parts never take his shots,
+// whoever stands in front of him does.
+TEST_P(SoldierTemplate, RifleShotsLeaveTheShootersOwnBody) {
+  const engine::Vec3 aims[] = {{0, 1.2f, -4}, {0, 1.6f, -4}, {0.12f, 0.5f, -4}};
+  for (const engine::Vec3& aim : aims) {
+    engine::GameObject& shooter = soldier({0, 0, 0});
+    engine::GameObject& target = soldier({0, 0, -4});
+    auto& brain = shooter.addComponent<framework::testing::StubBrain>();
+    brain.eyeHeight = kEyeHeight;
+    brain.aimPoint = aim;
+    auto* gun = shooter.getComponentInChildren<framework::NpcGun>();
+    ASSERT_NE(gun, nullptr);
+    gun->spreadDegrees = 0.0f;
+    gun->Fire();
+    EXPECT_EQ(gun->shotsFired(), 1);
+    EXPECT_FLOAT_EQ(shooter.getComponent<CharacterHealth>()->hitPoints, 100.0f) << aim.y;
+    EXPECT_LT(target.getComponent<CharacterHealth>()->hitPoints, 100.0f) << aim.y;
+    engine.destroy(shooter);
+    engine.destroy(target);
+    engine.step(kStep);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, SoldierTemplate, ::testing::Values("soldier_enemy", "soldier_ally"));
+
+TEST(RouteTemplates, LoadAsEmptyPlacementAndRoute) {
+  engine::Engine engine;
+  engine::physics::registerComponents(engine.registry());
+  game::registerComponents(engine.registry());
+  engine::scene_io::TemplateLibrary templates(engine, level::testing::kContent / "templates");
+  std::string error;
+  engine::GameObject* waypoint = templates.get("waypoint", error);
+  ASSERT_NE(waypoint, nullptr) << error;
+  EXPECT_EQ(waypoint->transform().childCount(), 0);
+  engine::GameObject* route = templates.get("route", error);
+  ASSERT_NE(route, nullptr) << error;
+  auto* list = route->getComponent<framework::WaypointRoute>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count(), 0);
+}
+
+}  // namespace
+}  // namespace game
