@@ -48,6 +48,9 @@ class NpcBrain : public engine::Component {
   /// Stamped on every hit that still found hit points, at game time `now`.
   virtual void npcAttackedAt(float now) = 0;
 
+  /// True while the soldier has the player in sight (the HUD's detection cue shows it).
+  virtual bool npcSeesPlayer() const = 0;
+
   // What CharacterHealth's death handling reads and does.
   /// Set on soldiers made by a spawn point.
   virtual bool npcSpawned() const = 0;

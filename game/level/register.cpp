@@ -1,5 +1,6 @@
 #include "game/level/register.hpp"
 
+#include "game/level/detection_cue.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/game_play_canvas.hpp"
 #include "game/level/pointer_capture.hpp"
@@ -14,6 +15,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<GamePlayCanvas>();
   registry.add<RewardedVideoButton>();
   registry.add<PointerCapture>();
+  registry.add<DetectionCue>();
 }
 
 }  // namespace game::level

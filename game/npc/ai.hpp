@@ -224,6 +224,7 @@ class AI : public framework::NpcBrain {
   void npcHurtByAgent(framework::NpcBrain& attacker) override;
   void npcAttackedAt(float now) override { attackedTime = now; }
   bool npcSpawned() const override { return spawned; }
+  bool npcSeesPlayer() const override { return targetVisible && target && target.get() == playerObj.get(); }
   framework::NpcSpawnPoint* npcSpawnPoint() const override { return NpcSpawnPointComponent.get(); }
   void npcMarkSpawned(framework::NpcSpawnPoint& point) override;
   void npcDied() override;

@@ -514,7 +514,21 @@ def feedback():
         edge("EdgeLeft", "edge_left", (0, 0.25), (0, 0.75), (36, 0)),
         marker("HitMarker", "hit_marker", INK, 12, 3, 11),
         marker("KillMarker", "kill_marker", BUTTON_HOT, 18, 5, 14),
+        detection_cue(),
     ], id="feedback")
+
+
+# Markers of the detection cue: as many soldiers at once as a player can take in.
+CUE_MARKERS = 6
+
+
+def detection_cue():
+    """A marker at the screen's edge toward each soldier who sees the player (DetectionCue)."""
+    markers = [obj("Marker", [rect((0, 0), (34, 12)), image(HURT, False)], [
+        obj("Point", [rect((0, 9), (12, 12)), image(HURT, False)], rotation=[0, 0, 45])],
+        id=f"cue_{i}", active=False) for i in range(CUE_MARKERS)]
+    return obj("DetectionCue", [stretch(), {"type": "DetectionCue", "fields": {
+        "markers": [f"cue_{i}" for i in range(CUE_MARKERS)], "edgeHalfSize": [600, 360]}}], markers)
 
 
 def fix_pivots(items):

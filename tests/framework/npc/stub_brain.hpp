@@ -58,6 +58,8 @@ class StubBrain : public NpcBrain {
   }
   void npcAttackedAt(float now) override { writes.push_back("attacked " + std::to_string(now)); }
   bool npcSpawned() const override { return spawned; }
+  bool seesPlayer = false;
+  bool npcSeesPlayer() const override { return seesPlayer; }
   NpcSpawnPoint* npcSpawnPoint() const override { return spawnPoint; }
   void npcMarkSpawned(NpcSpawnPoint& point) override {
     spawned = true;
