@@ -414,6 +414,12 @@ void AI::setUpBodyCollisions() {
   collisionState = true;
 }
 
+void AI::perceive() {
+  updateReach();
+  setUpBodyCollisions();
+  CanSeeTarget();
+}
+
 bool AI::attackTriggered() const { return (target && targetVisible) || heardPlayer || heardTarget; }
 
 const char* AI::attackReason() const {
@@ -708,9 +714,7 @@ engine::Routine AI::StandWatch() {
       co_return;
     }
     // 2–4. Reach, body collisions, sight.
-    updateReach();
-    setUpBodyCollisions();
-    CanSeeTarget();
+    perceive();
     // 5–6. Attack what was seen or heard, or ask the roster.
     if (attackTriggered()) {
       logMode("attack", attackReason());
@@ -779,9 +783,7 @@ engine::Routine AI::Patrol() {
       co_return;
     }
     // 5–7.
-    updateReach();
-    setUpBodyCollisions();
-    CanSeeTarget();
+    perceive();
     // 8–9.
     if (attackTriggered()) {
       logMode("attack", attackReason());

@@ -251,6 +251,9 @@ class AI : public framework::NpcBrain {
   // Steps the routines share.
   void updateReach();
   void setUpBodyCollisions();
+  /// The reach for now, the body collisions set up once, and the sight check: the start of an
+  /// idle pass.
+  void perceive();
   bool attackTriggered() const;
   /// Why attackTriggered holds, for the mode log.
   const char* attackReason() const;

@@ -27,10 +27,9 @@ namespace game::level::testing {
 inline const std::filesystem::path kContent =
     std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";
 
-/// Readies `engine` for the game's content and loads the game scene at once. The templates the
-/// scene copies from are kept in `templates`, which must outlive the scene.
-inline ::testing::AssertionResult loadGameScene(engine::Engine& engine,
-                                                std::unique_ptr<engine::scene_io::TemplateLibrary>& templates) {
+/// Readies `engine` for the game's content: silent audio, every component type registered, the
+/// navigation service made.
+inline void prepareForGameContent(engine::Engine& engine) {
   engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
   engine::ui::registerComponents(engine.registry());
   engine::anim::registerComponents(engine.registry());
@@ -42,6 +41,13 @@ inline ::testing::AssertionResult loadGameScene(engine::Engine& engine,
   engine::render::registerComponents(engine.registry());
   game::registerComponents(engine.registry());
   engine::nav::navWorld(engine);
+}
+
+/// prepareForGameContent, then loads the game scene at once. The templates the scene copies from
+/// are kept in `templates`, which must outlive the scene.
+inline ::testing::AssertionResult loadGameScene(engine::Engine& engine,
+                                                std::unique_ptr<engine::scene_io::TemplateLibrary>& templates) {
+  prepareForGameContent(engine);
   templates = std::make_unique<engine::scene_io::TemplateLibrary>(engine, kContent / "templates");
   auto source = std::make_unique<engine::scene_io::SceneFileSource>(kContent, templates.get());
   if (!source->ok()) return ::testing::AssertionFailure() << source->error();

@@ -10,24 +10,16 @@
 #include <string>
 
 #include "engine/anim/animator.hpp"
-#include "engine/anim/register.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
-#include "engine/audio/register.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/fx/register.hpp"
-#include "engine/input/register.hpp"
 #include "engine/nav/nav_mesh_agent.hpp"
 #include "engine/nav/nav_world.hpp"
-#include "engine/nav/register.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/joint.hpp"
-#include "engine/physics/register.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "engine/render/register.hpp"
 #include "engine/scene_io/scene_file.hpp"
-#include "engine/ui/register.hpp"
 #include "framework/combat/character_health.hpp"
 #include "framework/combat/hit_zone.hpp"
 #include "framework/npc/npc_gun.hpp"
@@ -36,7 +28,6 @@
 #include "framework/player/shooter_player.hpp"
 #include "framework/weapons/shot.hpp"
 #include "game/level/game_scene_fixture.hpp"
-#include "game/register.hpp"
 
 namespace game {
 namespace {
@@ -53,17 +44,7 @@ constexpr float kEyeHeight = 1.6f;
 class SoldierTemplate : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
-    engine::ui::registerComponents(engine.registry());
-    engine::anim::registerComponents(engine.registry());
-    engine::fx::registerComponents(engine.registry());
-    engine::audio::registerComponents(engine.registry());
-    engine::physics::registerComponents(engine.registry());
-    engine::nav::registerComponents(engine.registry());
-    engine::input::registerComponents(engine.registry());
-    engine::render::registerComponents(engine.registry());
-    game::registerComponents(engine.registry());
-    engine::nav::navWorld(engine);
+    level::testing::prepareForGameContent(engine);
     templates = std::make_unique<engine::scene_io::TemplateLibrary>(engine, level::testing::kContent / "templates");
     scene = &engine.createScene("Range");
     engine::GameObject& floor = scene->createObject("Floor");
