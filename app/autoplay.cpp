@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 #include <glm/geometric.hpp>
@@ -271,7 +273,34 @@ bool panelShowing(const engine::Ref<engine::GameObject>& panel) { return panel &
 
 }  // namespace
 
-AutoplayReport playLevel(GameApp& game, int level) {
+// --- Stuck soldiers -----------------------------------------------------------------------------
+
+void StuckSoldierWatch::sample(engine::Engine& engine) {
+  const float now = engine.time().time();
+  std::vector<Seen> next;
+  next.reserve(seen_.size());
+  engine.forEachObject([&](engine::GameObject& object) {
+    const auto* ai = object.getComponent<game::npc::AI>();
+    if (!ai || !object.activeInHierarchy() || !ai->target || ai->targetVisible) return;
+    const Vec3 spot = object.transform().position();
+    auto known = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.soldier == ai; });
+    Seen entry{ai, spot, now, false};
+    if (known != seen_.end() && glm::distance(known->spot, spot) < 0.5f) entry = *known;
+    if (!entry.reported && now - entry.since > kStuckSeconds) {
+      entry.reported = true;
+      stuck_.push_back(object.name());
+    }
+    next.push_back(entry);
+  });
+  seen_ = std::move(next);
+}
+
+void StuckSoldierWatch::clear() {
+  seen_.clear();
+  stuck_.clear();
+}
+
+AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* stuckWatch) {
   engine::Engine& engine = game.engine();
   AutoplayReport report;
   report.level = level;
@@ -317,6 +346,8 @@ AutoplayReport playLevel(GameApp& game, int level) {
     }
     bot.drive();
     game.runFrame();
+    // Twice a second is enough to see a soldier standing still for ten.
+    if (stuckWatch && game.framesRun() % 30 == 0) stuckWatch->sample(engine);
     if (auto* player = playerObject(engine))
       if (auto* shooter = player->getComponent<framework::ShooterPlayer>()) {
         if (shooter->hitPoints < watch.lastHitPoints) ++report.hitsTaken;
@@ -338,6 +369,88 @@ int runAutoplay(GameApp& game, const std::vector<int>& levels, std::ostream& out
     allWon = allWon && report.won();
   }
   return allWon ? 0 : 1;
+}
+
+namespace {
+
+// Kilobytes of a "VmRSS:"-style line of /proc/self/status; 0 where there is none.
+long statusKilobytes(const char* key) {
+  std::FILE* file = std::fopen("/proc/self/status", "r");
+  if (!file) return 0;
+  char line[256];
+  long value = 0;
+  const size_t keyLength = std::strlen(key);
+  while (std::fgets(line, sizeof line, file))
+    if (std::strncmp(line, key, keyLength) == 0) {
+      value = std::strtol(line + keyLength, nullptr, 10);
+      break;
+    }
+  std::fclose(file);
+  return value;
+}
+
+int liveObjects(engine::Engine& engine) {
+  int n = 0;
+  engine.forEachObject([&](engine::GameObject&) { ++n; });
+  return n;
+}
+
+}  // namespace
+
+int runSoak(GameApp& game, double hours, std::ostream& out) {
+  const double goal = hours * 3600.0;
+  double played = 0.0;
+  int round = 0;
+  long firstMemory = 0, lastMemory = 0;
+  int firstObjects = 0, lastObjects = 0;
+  double firstFrameMs = 0.0, lastFrameMs = 0.0;
+  int won = 0, lost = 0, timedOut = 0;
+  std::vector<std::string> stuck;
+  StuckSoldierWatch watch;
+  while (played < goal) {
+    ++round;
+    double wall = 0.0;
+    int frames = 0;
+    for (int level = 1; level <= 51 && played < goal; ++level) {
+      const int framesBefore = game.framesRun();
+      const AutoplayReport report = playLevel(game, level, &watch);
+      played += report.timeUsed;
+      wall += report.wallSeconds;
+      frames += game.framesRun() - framesBefore;
+      (report.won() ? won : report.outcome == AutoplayReport::Outcome::Lost ? lost : timedOut) += 1;
+      for (const std::string& name : watch.stuck()) stuck.push_back("level " + std::to_string(level) + " " + name);
+      watch.clear();
+    }
+    const long memory = statusKilobytes("VmRSS:");
+    const int objects = liveObjects(game.engine());
+    const double frameMs = frames > 0 ? 1000.0 * wall / frames : 0.0;
+    // The first round warms up (first loads, caches); growth is measured from the second.
+    if (round <= 2) {
+      firstMemory = memory;
+      firstObjects = objects;
+      firstFrameMs = frameMs;
+    }
+    lastMemory = memory;
+    lastObjects = objects;
+    lastFrameMs = frameMs;
+    char line[256];
+    std::snprintf(line, sizeof line, "soak round %d: %.2f h played, memory %ld KiB, %d live objects, %.3f ms a frame",
+                  round, played / 3600.0, memory, objects, frameMs);
+    out << line << "\n" << std::flush;
+  }
+  const long peak = statusKilobytes("VmHWM:");
+  char summary[512];
+  std::snprintf(summary, sizeof summary,
+                "soak: %.2f h of game time in %d rounds; levels won %d, lost %d, timed out %d\n"
+                "soak: peak memory %ld KiB; memory %+ld KiB, live objects %+d, frame cost %+.3f ms from round 2 to the last\n"
+                "soak: %zu soldiers stuck for more than %.0f s with a target\n",
+                played / 3600.0, round, won, lost, timedOut, peak, lastMemory - firstMemory, lastObjects - firstObjects,
+                lastFrameMs - firstFrameMs, stuck.size(), StuckSoldierWatch::kStuckSeconds);
+  out << summary;
+  for (const std::string& name : stuck) out << "soak: stuck: " << name << "\n";
+  // Memory may settle by a few pages; objects must come back to the same count.
+  const bool grew = lastObjects > firstObjects || lastMemory > firstMemory + 8 * 1024;
+  return stuck.empty() && !grew ? 0 : 1;
 }
 
 }  // namespace app

@@ -86,12 +86,40 @@ class AutoplayBot {
   float sidestepSign_ = 1.0f;
 };
 
+/// Watches every soldier for being stuck: holding a target out of sight while standing within
+/// half a unit of the same spot for more than kStuckSeconds of game time.
+class StuckSoldierWatch {
+ public:
+  static constexpr float kStuckSeconds = 10.0f;
+  void sample(engine::Engine& engine);
+  /// Soldiers seen stuck since the last clear(), by name.
+  const std::vector<std::string>& stuck() const { return stuck_; }
+  void clear();
+
+ private:
+  struct Seen {
+    const void* soldier;
+    engine::Vec3 spot;
+    float since;
+    bool reported;
+  };
+  std::vector<Seen> seen_;
+  std::vector<std::string> stuck_;
+};
+
 /// Plays each of `levels` (1–51) with the bot from a fresh start of the game scene, printing one
 /// report line per level to `out`. 0 when every level was won, 1 otherwise.
 int runAutoplay(GameApp& game, const std::vector<int>& levels, std::ostream& out);
 
 /// Plays one level; the game must have started. The level runs at most its time limit plus a
-/// margin of game time.
-AutoplayReport playLevel(GameApp& game, int level);
+/// margin of game time. With `watch`, every soldier is watched for being stuck.
+AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* watch = nullptr);
+
+/// The soak: plays levels 1 to 51 in turn, over and over, until `hours` of game time have gone,
+/// printing a line per round of levels and a summary: peak memory and its growth, frame cost and
+/// its growth, live objects and their growth, and soldiers stuck for more than 10 s with a
+/// target (a crash ends the process, which the caller sees). 0 when no soldier got stuck and
+/// neither memory nor live objects grew from the second round to the last.
+int runSoak(GameApp& game, double hours, std::ostream& out);
 
 }  // namespace app

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     return code;
   }
 
+  if (options.soakHours) return app::runSoak(game, *options.soakHours, std::cout);
   if (options.autoplay) {
     std::vector<int> levels;
     if (options.allLevels)

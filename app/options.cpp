@@ -66,6 +66,8 @@ std::string usage() {
          "  --autoplay         the bot plays --level N (or every level with --all) headless\n"
          "                     and prints one line per level; exit status 0 when all are won\n"
          "  --all              with --autoplay: levels 1 to 51, one after another\n"
+         "  --soak HOURS       the bot plays every level in turn for HOURS of game time and\n"
+         "                     prints memory, frame cost, live objects and stuck soldiers\n"
          "  --screenshot FILE  write a PNG of the last frame (after --frames N; works without a display)\n"
          "  --touch            show the on-screen touch controls\n"
          "  --fullscreen       open the window full screen\n"
@@ -139,6 +141,13 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       out.headless = true;
     } else if (arg == "--all") {
       out.allLevels = true;
+    } else if (arg == "--soak") {
+      double hours = 0.0;
+      if (!value(v)) return false;
+      if (!parseNumber(v, hours) || !(hours > 0.0) || hours > 1000.0)
+        return error = "--soak needs hours of game time above 0 and at most 1000, got \"" + std::string(v) + "\"", false;
+      out.soakHours = hours;
+      out.headless = true;
     } else if (arg == "--level") {
       int n = 0;
       if (!value(v)) return false;
