@@ -306,9 +306,15 @@ AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* stuckWatch
   report.level = level;
   const auto wallStart = std::chrono::steady_clock::now();
 
-  engine.settings().setInt(game::progress::keys::kLevel, level);
-  engine.loadScene(game::progress::kGameScene);
-  game.runFrame();
+  // A run started with --level N has that level loaded already, and not yet played.
+  const engine::Scene* scene = engine.activeScene();
+  const bool fresh = scene && scene->buildIndex() == game::progress::kGameScene && game.framesRun() == 0 &&
+                     engine.settings().getInt(game::progress::keys::kLevel, 0) == level;
+  if (!fresh) {
+    engine.settings().setInt(game::progress::keys::kLevel, level);
+    engine.loadScene(game::progress::kGameScene);
+    game.runFrame();
+  }
   game.runFrame();
 
   auto* manager = game::level::GameManager::instance.get();
