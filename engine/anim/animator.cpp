@@ -57,14 +57,24 @@ bool Animator::rebuild() {
 
 // --- The pose ----------------------------------------------------------------------------------
 
-int Animator::boneFor(Transform& part) {
-  for (size_t i = 0; i < bones_.size(); ++i)
-    if (bones_[i].object.get() == &part.gameObject()) return static_cast<int>(i);
+int Animator::boneFor(Transform& part, const Track& track, const Clip& clip) {
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    Bone& known = bones_[i];
+    if (known.object.get() != &part.gameObject()) continue;
+    // Fading between clips that turn a part about different points would tear it off its joint.
+    if (known.pivot != track.pivot)
+      clipLibrary(engine())->reportOnce(
+          "pivot " + clip.name + " " + track.bone,
+          "Animator on " + inQuotes(gameObject().name()) + ": clip " + inQuotes(clip.name) + " turns " +
+              inQuotes(track.bone) + " about another pivot than an earlier clip; the earlier one is kept");
+    return static_cast<int>(i);
+  }
   Bone bone;
   bone.object = Ref<GameObject>(&part.gameObject());
   bone.body = Ref<physics::Rigidbody>(part.gameObject().getComponent<physics::Rigidbody>());
-  bone.restPosition = bone.position = bone.fromPosition = part.localPosition();
-  bone.restRotation = bone.rotation = bone.fromRotation = part.localRotation();
+  bone.restPosition = part.localPosition();
+  bone.restRotation = part.localRotation();
+  bone.pivot = track.pivot;
   bones_.push_back(bone);
   return static_cast<int>(bones_.size()) - 1;
 }
@@ -104,7 +114,7 @@ void Animator::bindPose() {
                                 inQuotes(gameObject().name()) + " does not have; the clip plays without it");
         continue;
       }
-      bound.tracks.push_back({&track, boneFor(*part)});
+      bound.tracks.push_back({&track, boneFor(*part, track, *clip)});
     }
   }
 }
@@ -120,18 +130,12 @@ void Animator::writePose(double step) {
     const std::optional<float> blend = machine_.entryBlend(layer);
     fadeLength_ = blend ? *blend : (std::isfinite(blendTime) ? std::max(0.0f, blendTime) : 0.0f);
     fadeElapsed_ = 0.0f;
-    for (Bone& bone : bones_) {
-      bone.fromPosition = bone.position;
-      bone.fromRotation = bone.rotation;
-    }
+    for (Bone& bone : bones_) bone.from = bone.pose;
   }
   if (fadeElapsed_ < fadeLength_) fadeElapsed_ += static_cast<float>(step);
 
   // This frame's pose: rest, then each layer's clip over the parts it names.
-  for (Bone& bone : bones_) {
-    bone.targetPosition = bone.restPosition;
-    bone.targetRotation = bone.restRotation;
-  }
+  for (Bone& bone : bones_) bone.target = BonePose{};
   const Definition& d = machine_.definition();
   for (int layer = 0; layer < machine_.layerCount(); ++layer) {
     const int state = machine_.currentState(layer);
@@ -143,11 +147,8 @@ void Animator::writePose(double step) {
     // The fraction of the pass in double, so that a long-playing loop keeps its precision.
     const double into = loop ? passes - std::floor(passes) : std::clamp(passes, 0.0, 1.0);
     const float time = static_cast<float>(into) * bound.clip->length;
-    for (const BoundTrack& t : bound.tracks) {
-      Bone& bone = bones_[static_cast<size_t>(t.bone)];
-      placeBone(bone.restPosition, bone.restRotation, t.track->sample(time, bound.clip->length, loop),
-                t.track->pivot, bone.targetPosition, bone.targetRotation);
-    }
+    for (const BoundTrack& t : bound.tracks)
+      bones_[static_cast<size_t>(t.bone)].target = t.track->sample(time, bound.clip->length, loop);
   }
 
   // Blend and write, leaving out the parts physics moves and those that left the object.
@@ -160,14 +161,17 @@ void Animator::writePose(double step) {
     Transform& part = object->transform();
     if (!part.isChildOf(transform())) continue;
     if (weight < 1.0f) {
-      bone.position = math::lerp(bone.fromPosition, bone.targetPosition, weight);
-      bone.rotation = math::slerp(bone.fromRotation, bone.targetRotation, weight);
+      // Blended as turns about the pivot, so that a fading limb stays on its joint.
+      bone.pose.rotation = math::slerp(bone.from.rotation, bone.target.rotation, weight);
+      bone.pose.offset = math::lerpUnclamped(bone.from.offset, bone.target.offset, weight);
     } else {
-      bone.position = bone.targetPosition;
-      bone.rotation = bone.targetRotation;
+      bone.pose = bone.target;
     }
-    if (part.localPosition() != bone.position) part.setLocalPosition(bone.position);
-    if (part.localRotation() != bone.rotation) part.setLocalRotation(bone.rotation);
+    Vec3 position;
+    Quat rotation;
+    placeBone(bone.restPosition, bone.restRotation, bone.pose, bone.pivot, position, rotation);
+    if (part.localPosition() != position) part.setLocalPosition(position);
+    if (part.localRotation() != rotation) part.setLocalRotation(rotation);
   }
 }
 

@@ -61,8 +61,9 @@
 // below its object, each found once) and keeps each part's local placement then as its rest
 // pose. After every advance it samples the playing state's clip on each layer (looping if the
 // state loops; a higher layer's clip takes over the parts it names) and sets the parts' local
-// placements: rest rotation × the clip's rotation, turned about the track's pivot, plus its
-// offset; a part no playing clip names goes back to rest. Whenever a layer enters a state the
+// placements: rest rotation × the clip's rotation, turned about the part's pivot, plus its
+// offset; a part no playing clip names goes back to rest. A part has one pivot, its first track's
+// (another clip naming another one is reported once). Whenever a layer enters a state the
 // pose cross-fades from where the parts stand over the transition's blend time. Nothing is
 // allocated per frame. A part is left alone while physics moves it (a Rigidbody on it that is not
 // kinematic: the ragdoll of a dead soldier), once it is no longer below the Animator's object,
@@ -167,12 +168,11 @@ class Animator : public Component {
     Ref<physics::Rigidbody> body;  // empty when the part has none
     Vec3 restPosition{0.0f};
     Quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 position{0.0f};  // as last written
-    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 fromPosition{0.0f};  // where the cross-fade started
-    Quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 targetPosition{0.0f};  // this frame's pose before the fade
-    Quat targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    /// The point it turns about: the pivot of the first track found for it.
+    Vec3 pivot{0.0f};
+    BonePose pose;    // as last written
+    BonePose from;    // where the cross-fade started
+    BonePose target;  // this frame's, before the fade
   };
   struct BoundTrack {
     const Track* track;
@@ -185,7 +185,7 @@ class Animator : public Component {
   /// Finds the clips and parts of the states (again after rebuild), keeping the rest poses of
   /// parts found before.
   void bindPose();
-  int boneFor(Transform& part);
+  int boneFor(Transform& part, const Track& track, const Clip& clip);
   void writePose(double step);
 
   bool poseBound_ = false;
