@@ -253,8 +253,8 @@ def main():
     folder = os.path.join(content, "anims")
     os.makedirs(folder, exist_ok=True)
     clips = [idle(),
-             gait("soldier_walk", 1.1, stride=25.0, arm_swing=10.0, lean=2.0, twist=4.0, lift=1.0),
-             gait("soldier_run", 0.7, stride=38.0, arm_swing=18.0, lean=12.0, twist=7.0, lift=0.6),
+             gait("soldier_walk", 1.1, stride=25.0, arm_swing=14.0, lean=2.0, twist=4.0, lift=1.0),
+             gait("soldier_run", 0.7, stride=38.0, arm_swing=22.0, lean=12.0, twist=7.0, lift=0.6),
              attack()]
     write(os.path.join(folder, "soldier.json"), {"clips": clips})
 
