@@ -219,25 +219,31 @@ TEST_F(AnimatorPose, ABodyThatFallsIsLeftToPhysics) {
   EXPECT_LT(math::angle(arm->transform().rotation(), fallen), 1e-3f);
 }
 
-// The colliders on posed parts are where the pose puts them: a shot at the dropped arm hits it,
-// one through where it was held misses.
+// The colliders on posed parts are where the pose puts them, the moment it puts them there (the
+// pose is written after the frame's physics steps): a shot at the dropped arm hits it, one
+// through where it was held misses. So for an arm of its own and for a ragdoll's kinematic body.
 TEST_F(AnimatorPose, AShotMeetsTheArmWhereThePosePutsIt) {
   physics::PhysicsWorld& world = physics::physicsWorld(engine);
-  Animator& animator = figure("Soldier");
-  run(1);
-  const Vec3 root{0, 0, 5};
-  const Vec3 held = root + kArmRest;
-  auto shotAt = [&](Vec3 point) {
-    const Vec3 from = point + Vec3(-3, 0, 0);
-    const auto hit = world.raycast(from, {1, 0, 0}, 6.0f);
-    return hit && hit->object.get() == arm;
-  };
-  EXPECT_TRUE(shotAt(held));
-  animator.setInteger("AnimState", 2);  // dropped 90 at once: the arm hangs below the shoulder
-  run(1);
-  const Vec3 shoulderInWorld = root + shoulder();
-  EXPECT_FALSE(shotAt(held));
-  EXPECT_TRUE(shotAt(shoulderInWorld + Vec3(0, -0.3f, 0)));
+  for (const bool body : {false, true}) {
+    Animator& animator = figure(body ? "Ragdoll" : "Soldier");
+    if (body) arm->addComponent<physics::Rigidbody>().isKinematic = true;
+    run(1);
+    const Vec3 root{0, 0, 5};
+    const Vec3 held = root + kArmRest;
+    auto shotAt = [&](Vec3 point) {
+      const Vec3 from = point + Vec3(-3, 0, 0);
+      const auto hit = world.raycast(from, {1, 0, 0}, 6.0f);
+      return hit && hit->object.get() == arm;
+    };
+    EXPECT_TRUE(shotAt(held)) << body;
+    animator.setInteger("AnimState", 2);  // dropped 90 at once: the arm hangs below the shoulder
+    run(1);
+    const Vec3 shoulderInWorld = root + shoulder();
+    EXPECT_FALSE(shotAt(held)) << body;
+    EXPECT_TRUE(shotAt(shoulderInWorld + Vec3(0, -0.3f, 0))) << body;
+    engine.destroy(animator.gameObject());
+    run(1);
+  }
 }
 
 }  // namespace
