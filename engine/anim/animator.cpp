@@ -57,13 +57,13 @@ bool Animator::rebuild() {
 
 // --- The pose ----------------------------------------------------------------------------------
 
-int Animator::boneFor(Transform& part, const Track& track, const Clip& clip) {
+int Animator::boneFor(Transform& part, const Track& track, const Clip& clip, ClipLibrary& library) {
   for (size_t i = 0; i < bones_.size(); ++i) {
     Bone& known = bones_[i];
     if (known.object.get() != &part.gameObject()) continue;
     // Fading between clips that turn a part about different points would tear it off its joint.
     if (known.pivot != track.pivot)
-      clipLibrary(engine())->reportOnce(
+      library.reportOnce(
           "pivot " + clip.name + " " + track.bone,
           "Animator on " + inQuotes(gameObject().name()) + ": clip " + inQuotes(clip.name) + " turns " +
               inQuotes(track.bone) + " about another pivot than an earlier clip; the earlier one is kept");
@@ -114,7 +114,7 @@ void Animator::bindPose() {
                                 inQuotes(gameObject().name()) + " does not have; the clip plays without it");
         continue;
       }
-      bound.tracks.push_back({&track, boneFor(*part, track, *clip)});
+      bound.tracks.push_back({&track, boneFor(*part, track, *clip, *library)});
     }
   }
 }

@@ -86,6 +86,8 @@ class Rigidbody;
 
 namespace engine::anim {
 
+class ClipLibrary;
+
 class Animator : public Component {
   TALON_COMPONENT(Animator, Component)
  public:
@@ -185,7 +187,8 @@ class Animator : public Component {
   /// Finds the clips and parts of the states (again after rebuild), keeping the rest poses of
   /// parts found before.
   void bindPose();
-  int boneFor(Transform& part, const Track& track, const Clip& clip);
+  /// Index of `part` in bones_, added with its rest pose when it is new.
+  int boneFor(Transform& part, const Track& track, const Clip& clip, ClipLibrary& library);
   void writePose(double step);
 
   bool poseBound_ = false;
