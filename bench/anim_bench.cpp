@@ -1,7 +1,8 @@
 // The soldiers' poses: a thousand soldiers walking on the spot, each frame their Animators
 // sampling the walk and setting seven parts, with and without the parts' colliders and kinematic
 // bodies (with them, the frame also carries the collision world's catching up with the moved
-// parts before a ray, as every game frame's first query does).
+// parts before a ray, as every game frame's first query does), and the same soldiers standing
+// still without Animators, the frame the poses are added to.
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,7 @@ const Part kParts[] = {
 void BM_SoldierPoses(benchmark::State& state) {
   const int soldiers = static_cast<int>(state.range(0));
   const bool bodies = state.range(1) != 0;
+  const bool posed = state.range(2) != 0;
   engine::Engine e;
   engine::anim::registerComponents(e.registry());
   engine::physics::registerComponents(e.registry());
@@ -59,6 +61,7 @@ void BM_SoldierPoses(benchmark::State& state) {
       part.addComponent<engine::physics::BoxCollider>().size = p.size;
       part.addComponent<engine::physics::Rigidbody>().isKinematic = true;
     }
+    if (!posed) continue;
     auto& animator = root.addComponent<engine::anim::Animator>();
     animator.parameters = {"int AnimState = 1"};
     animator.states = {"Idle length=2 loop clip=soldier_idle default", "Walk length=1.1 loop clip=soldier_walk"};
@@ -77,9 +80,10 @@ void BM_SoldierPoses(benchmark::State& state) {
                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SoldierPoses)
-    ->ArgNames({"soldiers", "bodies"})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
+    ->ArgNames({"soldiers", "bodies", "posed"})
+    ->Args({1000, 0, 1})
+    ->Args({1000, 1, 1})
+    ->Args({1000, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -159,11 +159,11 @@ void Animator::writePose(double step) {
     if (!object) continue;
     if (const physics::Rigidbody* body = bone.body.get(); body && !body->isKinematic) continue;
     Transform& part = object->transform();
-    if (!part.isChildOf(transform())) continue;
+    if (part.parent() != &transform() && !part.isChildOf(transform())) continue;
     if (weight < 1.0f) {
       // Blended as turns about the pivot, so that a fading limb stays on its joint.
-      bone.pose.rotation = math::slerp(bone.from.rotation, bone.target.rotation, weight);
-      bone.pose.offset = math::lerpUnclamped(bone.from.offset, bone.target.offset, weight);
+      bone.pose.rotation = turnBetween(bone.from.rotation, bone.target.rotation, weight);
+      bone.pose.offset = bone.from.offset + (bone.target.offset - bone.from.offset) * weight;
     } else {
       bone.pose = bone.target;
     }

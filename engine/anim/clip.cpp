@@ -1,14 +1,18 @@
 #include "engine/anim/clip.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::anim {
 
 namespace {
 
 BonePose between(const Key& a, const Key& b, float f) {
-  return {math::slerp(a.rotation, b.rotation, f), math::lerp(a.offset, b.offset, f)};
+  return {turnBetween(a.rotation, b.rotation, f), a.offset + (b.offset - a.offset) * f};
 }
+
+// cos(10°): quaternions this close are turns within 20° of each other.
+constexpr float kStraightBlendCosine = 0.98481f;
 
 BonePose at(const Key& k) { return {k.rotation, k.offset}; }
 
@@ -42,6 +46,18 @@ BonePose Track::sample(float time, float length, bool loop) const {
   return between(a, b, span > 0.0f ? (time - a.time) / span : 1.0f);
 }
 
+Quat turnBetween(Quat a, Quat b, float t) {
+  float c = glm::dot(a, b);
+  if (c < 0.0f) {  // q and -q are the same turn: take the shorter arc
+    b = -b;
+    c = -c;
+  }
+  if (c > kStraightBlendCosine) return glm::normalize(a + (b - a) * t);
+  const float theta = std::acos(std::min(c, 1.0f));
+  const float s = std::sin(theta);
+  return glm::normalize(a * (std::sin((1.0f - t) * theta) / s) + b * (std::sin(t * theta) / s));
+}
+
 int Clip::findTrack(const std::string& bone) const {
   for (size_t i = 0; i < tracks.size(); ++i)
     if (tracks[i].bone == bone) return static_cast<int>(i);
@@ -50,7 +66,7 @@ int Clip::findTrack(const std::string& bone) const {
 
 void placeBone(Vec3 restPosition, Quat restRotation, const BonePose& pose, Vec3 pivot, Vec3& position,
                Quat& rotation) {
-  position = restPosition + pose.offset + math::rotate(restRotation, pivot - math::rotate(pose.rotation, pivot));
+  position = restPosition + pose.offset + restRotation * (pivot - pose.rotation * pivot);
   rotation = glm::normalize(restRotation * pose.rotation);
 }
 

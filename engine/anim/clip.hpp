@@ -54,6 +54,11 @@ struct Clip {
   int findTrack(const std::string& bone) const;
 };
 
+/// The turn `t` of the way from `a` (t = 0) to `b` (t = 1) along the shorter arc, `t` in [0, 1]:
+/// a slerp, but between turns within 20 degrees of each other (neighbouring keys, most fades) a
+/// normalised straight blend, which is as good to a hundredth of a degree and far cheaper.
+Quat turnBetween(Quat a, Quat b, float t);
+
 /// Local placement of a part at rest (`restPosition`, `restRotation`) moved by `pose` about
 /// `pivot` (along the part's own axes, in its parent's units): the pivot stays where it was at
 /// rest, and the offset is added.
