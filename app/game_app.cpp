@@ -12,6 +12,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/anim/clip_library.hpp"
 #include "engine/anim/register.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/register.hpp"
@@ -125,6 +126,7 @@ bool GameApp::start(std::string& error) {
   engine::audio::startAudio(*engine_, audioMode).setContentRoot(content);
   engine::physics::physicsWorld(*engine_);
   engine::nav::navWorld(*engine_);
+  engine::anim::startClips(*engine_, content);
   templates_ = std::make_shared<engine::scene_io::TemplateLibrary>(*engine_, content / "templates");
   engine_->provide(templates_);
   auto source = std::make_unique<engine::scene_io::SceneFileSource>(content, templates_.get());

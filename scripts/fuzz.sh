@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for SECONDS seconds on one core:
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
-# TARGET is scene, scenario, bindings, services or settings (tests/fuzz/TARGET_fuzz.cpp). The
-# corpus grows in build/fuzz/work/TARGET/corpus, starting from the committed tests/fuzz/corpus
+# TARGET is scene, scenario, bindings, services, settings or clips (tests/fuzz/TARGET_fuzz.cpp).
+# The corpus grows in build/fuzz/work/TARGET/corpus, starting from the committed tests/fuzz/corpus
 # and tests/fuzz/regressions; a crashing input lands in build/fuzz/work/TARGET/crashes. Keep
 # each crash as a regression case: copy it to tests/fuzz/regressions/TARGET/ and mend it.
 # Pass -fork=1 -ignore_crashes=1 to go on past the first crash.
@@ -17,8 +17,8 @@ target=$1
 seconds=$2
 shift 2
 case "$target" in
-  scene | scenario | bindings | services | settings) ;;
-  *) echo "fuzz.sh: unknown target \"$target\" (scene, scenario, bindings, services, settings)" >&2; exit 2 ;;
+  scene | scenario | bindings | services | settings | clips) ;;
+  *) echo "fuzz.sh: unknown target \"$target\" (scene, scenario, bindings, services, settings, clips)" >&2; exit 2 ;;
 esac
 
 scripts/install-deps.sh --fuzz
@@ -29,7 +29,9 @@ work=build/fuzz/work/$target
 mkdir -p "$work/corpus" "$work/crashes"
 options=(-max_total_time="$seconds" -max_len=16384 -timeout=10 -artifact_prefix="$work/crashes/" -print_final_stats=1)
 case "$target" in
-  scene | bindings | services) options+=(-dict=tests/fuzz/json.dict) ;;
+  scene | bindings | services | clips) options+=(-dict=tests/fuzz/json.dict) ;;
 esac
-exec "build/fuzz/tests/fuzz/fuzz_$target" "${options[@]}" "$@" \
-  "$work/corpus" "tests/fuzz/corpus/$target" "tests/fuzz/regressions/$target"
+# A target that never crashed has no regressions folder yet.
+seeds=("tests/fuzz/corpus/$target")
+[ -d "tests/fuzz/regressions/$target" ] && seeds+=("tests/fuzz/regressions/$target")
+exec "build/fuzz/tests/fuzz/fuzz_$target" "${options[@]}" "$@" "$work/corpus" "${seeds[@]}"

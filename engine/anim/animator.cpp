@@ -1,11 +1,14 @@
 #include "engine/anim/animator.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/anim/clip_library.hpp"
 #include "engine/anim/register.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/type_builder.hpp"
+#include "engine/physics/rigidbody.hpp"
 
 namespace engine::anim {
 
@@ -18,6 +21,7 @@ TALON_DEFINE_COMPONENT(Animator) {
   b.field("states", &Animator::states);
   b.field("transitions", &Animator::transitions);
   b.field("speed", &Animator::speed);
+  b.field("blendTime", &Animator::blendTime, {.min = 0});
   b.op("Play", &Animator::playFromStart);
   b.op("SetTrigger", &Animator::setTriggerNamed);
 }
@@ -37,10 +41,139 @@ void Animator::awake() { built(); }
 void Animator::lateUpdate() {
   const float factor = std::isfinite(speed) && speed > 0.0f ? speed : 0.0f;
   const double step = static_cast<double>(time().deltaTime()) * factor;
+  const bool first = !poseBound_;
+  if (first) bindPose();
   if (step > 0.0) built().advance(step);
+  // A frozen machine holds its pose; the first frame sets it all the same.
+  if (step > 0.0 || first) writePose(step);
 }
 
-bool Animator::rebuild() { return buildFromFields(); }
+bool Animator::rebuild() {
+  const bool ok = buildFromFields();
+  // Parts found so far keep their rest poses; the new states' clips are bound at the next frame.
+  poseBound_ = false;
+  return ok;
+}
+
+// --- The pose ----------------------------------------------------------------------------------
+
+int Animator::boneFor(Transform& part, const Track& track, const Clip& clip, ClipLibrary& library) {
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    Bone& known = bones_[i];
+    if (known.object.get() != &part.gameObject()) continue;
+    // Fading between clips that turn a part about different points would tear it off its joint.
+    if (known.pivot != track.pivot)
+      library.reportOnce(
+          "pivot " + clip.name + " " + track.bone,
+          "Animator on " + inQuotes(gameObject().name()) + ": clip " + inQuotes(clip.name) + " turns " +
+              inQuotes(track.bone) + " about another pivot than an earlier clip; the earlier one is kept");
+    return static_cast<int>(i);
+  }
+  Bone bone;
+  bone.object = Ref<GameObject>(&part.gameObject());
+  bone.body = Ref<physics::Rigidbody>(part.gameObject().getComponent<physics::Rigidbody>());
+  bone.restPosition = part.localPosition();
+  bone.restRotation = part.localRotation();
+  bone.pivot = track.pivot;
+  bones_.push_back(bone);
+  return static_cast<int>(bones_.size()) - 1;
+}
+
+void Animator::bindPose() {
+  poseBound_ = true;
+  const Definition& d = built().definition();
+  seenEntries_.assign(static_cast<size_t>(machine_.layerCount()), 0);
+  for (int layer = 0; layer < machine_.layerCount(); ++layer)
+    seenEntries_[static_cast<size_t>(layer)] = machine_.entries(layer);
+  stateClips_.assign(d.states.size(), StateClip{});
+  const bool anyClip = std::any_of(d.states.begin(), d.states.end(), [](const State& s) { return !s.clip.empty(); });
+  if (!anyClip) return;
+  ClipLibrary* library = clipLibrary(engine());
+  if (!library) {
+    log::debug("Animator on " + inQuotes(gameObject().name()) + ": no clip library, so no pose");
+    return;
+  }
+  const std::string owner = "Animator on " + inQuotes(gameObject().name());
+  for (size_t i = 0; i < d.states.size(); ++i) {
+    const State& state = d.states[i];
+    if (state.clip.empty()) continue;
+    const Clip* clip = library->find(state.clip);
+    if (!clip) {
+      library->reportOnce("clip " + state.clip, owner + ": state " + inQuotes(state.name) + " plays clip " +
+                                                     inQuotes(state.clip) +
+                                                     ", which no animation file holds; it shows no pose");
+      continue;
+    }
+    StateClip& bound = stateClips_[i];
+    bound.clip = clip;
+    for (const Track& track : clip->tracks) {
+      Transform* part = transform().find(track.bone);
+      if (!part) {
+        library->reportOnce("part " + clip->name + " " + track.bone,
+                            owner + ": clip " + inQuotes(clip->name) + " moves " + inQuotes(track.bone) + ", which " +
+                                inQuotes(gameObject().name()) + " does not have; the clip plays without it");
+        continue;
+      }
+      bound.tracks.push_back({&track, boneFor(*part, track, *clip, *library)});
+    }
+  }
+}
+
+void Animator::writePose(double step) {
+  if (bones_.empty()) return;
+
+  // A state entered on any layer starts a cross-fade from the pose as it stands.
+  for (int layer = 0; layer < machine_.layerCount(); ++layer) {
+    const uint32_t entries = machine_.entries(layer);
+    if (entries == seenEntries_[static_cast<size_t>(layer)]) continue;
+    seenEntries_[static_cast<size_t>(layer)] = entries;
+    const std::optional<float> blend = machine_.entryBlend(layer);
+    fadeLength_ = blend ? *blend : (std::isfinite(blendTime) ? std::max(0.0f, blendTime) : 0.0f);
+    fadeElapsed_ = 0.0f;
+    for (Bone& bone : bones_) bone.from = bone.pose;
+  }
+  if (fadeElapsed_ < fadeLength_) fadeElapsed_ += static_cast<float>(step);
+
+  // This frame's pose: rest, then each layer's clip over the parts it names.
+  for (Bone& bone : bones_) bone.target = BonePose{};
+  const Definition& d = machine_.definition();
+  for (int layer = 0; layer < machine_.layerCount(); ++layer) {
+    const int state = machine_.currentState(layer);
+    if (state < 0) continue;
+    const StateClip& bound = stateClips_[static_cast<size_t>(state)];
+    if (!bound.clip) continue;
+    const bool loop = d.states[static_cast<size_t>(state)].loop;
+    const double passes = machine_.normalizedTime(layer);
+    // The fraction of the pass in double, so that a long-playing loop keeps its precision.
+    const double into = loop ? passes - std::floor(passes) : std::clamp(passes, 0.0, 1.0);
+    const float time = static_cast<float>(into) * bound.clip->length;
+    for (const BoundTrack& t : bound.tracks)
+      bones_[static_cast<size_t>(t.bone)].target = t.track->sample(time, bound.clip->length, loop);
+  }
+
+  // Blend and write, leaving out the parts physics moves and those that left the object.
+  float weight = fadeLength_ > 0.0f ? math::clamp01(fadeElapsed_ / fadeLength_) : 1.0f;
+  weight = weight * weight * (3.0f - 2.0f * weight);
+  for (Bone& bone : bones_) {
+    GameObject* object = bone.object.get();
+    if (!object) continue;
+    if (const physics::Rigidbody* body = bone.body.get(); body && !body->isKinematic) continue;
+    Transform& part = object->transform();
+    if (part.parent() != &transform() && !part.isChildOf(transform())) continue;
+    if (weight < 1.0f) {
+      // Blended as turns about the pivot, so that a fading limb stays on its joint.
+      bone.pose.rotation = turnBetween(bone.from.rotation, bone.target.rotation, weight);
+      bone.pose.offset = bone.from.offset + (bone.target.offset - bone.from.offset) * weight;
+    } else {
+      bone.pose = bone.target;
+    }
+    Vec3 position;
+    Quat rotation;
+    placeBone(bone.restPosition, bone.restRotation, bone.pose, bone.pivot, position, rotation);
+    if (part.localPosition() != position) part.setLocalPosition(position);
+    if (part.localRotation() != rotation) part.setLocalRotation(rotation);
+  }
+}
 
 bool Animator::buildFromFields() const {
   std::vector<std::string> problems;

@@ -1,8 +1,9 @@
 #pragma once
-// Animator: an animation state machine on a scene object. Game code drives it through parameters
-// (setInteger, setTrigger, ...) and by playing states by name; readers ask which state plays and
-// how far it has got (normalizedTime). No pose is computed yet: each state may name the clip a
-// renderer will show.
+// Animator: an animation state machine on a scene object, and the pose it gives the object's
+// parts. Game code drives it through parameters (setInteger, setTrigger, ...) and by playing
+// states by name; readers ask which state plays and how far it has got (normalizedTime). A state
+// that names a clip (clip_library.hpp) poses the parts the clip's tracks name, each frame, at
+// the state's normalised time.
 //
 // In a scene file the machine is three arrays of short text lines, one entry per line, and a
 // playback speed:
@@ -35,7 +36,7 @@
 //   its state marked `default`, else in its first state listed. State names are unique in the
 //   whole machine. `loop` only tells the renderer to repeat the clip: normalised time counts
 //   passes for every state (a one-shot state reads 1.5 half a length after it ended).
-// transitions: `<from|any> -> <to> [when <condition> {and <condition>}] [exit=<t>] [self]`.
+// transitions: `<from|any> -> <to> [when <condition> {and <condition>}] [exit=<t>] [blend=<s>] [self]`.
 //   Conditions: `I == 3`, `I != 3`, `I > 3`, `I < 3` for ints; `F > 0.5`, `F < 0.5` for floats;
 //   `B`, `!B`, `B == true`, `B != false` for bools; `T` for a trigger. A transition fires when all
 //   of its conditions hold and, with `exit=<t>`, only in the step in which the state's normalised
@@ -43,7 +44,9 @@
 //   triggers it names are then consumed; a trigger no transition uses stays set. Transitions
 //   from `any` state are tried first, then those of the current state, each in listed order;
 //   they cannot wait for an exit time, and they do not restart the state already playing unless
-//   marked `self`. A transition without exit time needs a condition.
+//   marked `self`. A transition without exit time needs a condition. `blend=<s>` is the
+//   seconds the pose takes to cross-fade into the state it enters (the Animator's blendTime
+//   when left out; 0 cuts).
 // Names are words without spaces, or 'quoted' (words reserved here: any, when, and). Every
 // problem in these lines is logged as an error at awake naming the object, the line and what is
 // wrong (`Animator on "Soldier": states[1] "Walk lenght=1": unknown word "lenght" ...`); the entry
@@ -53,16 +56,37 @@
 // routines and delayed calls, by the scaled frame step × speed: parameters set anywhere in a
 // frame count in that frame, and a time scale or speed of 0 freezes it (no time, no transitions).
 // Its state survives the object being deactivated and activated again.
+//
+// The pose. At its first late update the Animator finds the parts its states' clips name (paths
+// below its object, each found once) and keeps each part's local placement then as its rest
+// pose. After every advance it samples the playing state's clip on each layer (looping if the
+// state loops; a higher layer's clip takes over the parts it names) and sets the parts' local
+// placements: rest rotation × the clip's rotation, turned about the part's pivot, plus its
+// offset; a part no playing clip names goes back to rest. A part has one pivot, its first track's
+// (another clip naming another one is reported once). Whenever a layer enters a state the
+// pose cross-fades from where the parts stand over the transition's blend time. Nothing is
+// allocated per frame. A part is left alone while physics moves it (a Rigidbody on it that is not
+// kinematic: the ragdoll of a dead soldier), once it is no longer below the Animator's object,
+// and once it is destroyed. A clip no file holds, and a part a clip names that the object lacks,
+// is one error for the whole run (ClipLibrary::reportOnce); the rest of the pose plays. With no
+// clip library started (tools, tests of the machine alone), no pose is computed.
 
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/clip.hpp"
 #include "engine/anim/state_machine.hpp"
 #include "engine/core/component.hpp"
 
+namespace engine::physics {
+class Rigidbody;
+}
+
 namespace engine::anim {
+
+class ClipLibrary;
 
 class Animator : public Component {
   TALON_COMPONENT(Animator, Component)
@@ -73,6 +97,9 @@ class Animator : public Component {
   std::vector<std::string> transitions;
   /// Playback speed factor: 1 normal, 2 twice as fast, 0 frozen. Negative values count as 0.
   float speed = 1.0f;
+  /// Seconds of the pose's cross-fade into a state entered by a transition without its own
+  /// blend=, or by play(). [Limit: >= 0]
+  float blendTime = 0.15f;
 
   void awake() override;
   void lateUpdate() override;
@@ -116,6 +143,8 @@ class Animator : public Component {
 
   /// The running machine (definition, states, clip names), for renderers and tools.
   const StateMachine& machine() const;
+  /// Parts the pose moves (0 before the first late update, or without clips).
+  int posedPartCount() const { return static_cast<int>(bones_.size()); }
 
   // Public operations by name for UI bindings and delayed calls: "Play" (state on layer 0 from its
   // start) and "SetTrigger".
@@ -134,6 +163,40 @@ class Animator : public Component {
   mutable StateMachine machine_;
   mutable bool built_ = false;
   mutable std::set<std::string, std::less<>> warned_;
+
+  // The pose.
+  struct Bone {
+    Ref<GameObject> object;
+    Ref<physics::Rigidbody> body;  // empty when the part has none
+    Vec3 restPosition{0.0f};
+    Quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    /// The point it turns about: the pivot of the first track found for it.
+    Vec3 pivot{0.0f};
+    BonePose pose;    // as last written
+    BonePose from;    // where the cross-fade started
+    BonePose target;  // this frame's, before the fade
+  };
+  struct BoundTrack {
+    const Track* track;
+    int bone;  // index into bones_
+  };
+  struct StateClip {
+    const Clip* clip = nullptr;
+    std::vector<BoundTrack> tracks;
+  };
+  /// Finds the clips and parts of the states (again after rebuild), keeping the rest poses of
+  /// parts found before.
+  void bindPose();
+  /// Index of `part` in bones_, added with its rest pose when it is new.
+  int boneFor(Transform& part, const Track& track, const Clip& clip, ClipLibrary& library);
+  void writePose(double step);
+
+  bool poseBound_ = false;
+  std::vector<Bone> bones_;
+  std::vector<StateClip> stateClips_;  // by state index
+  std::vector<uint32_t> seenEntries_;  // by layer
+  float fadeLength_ = 0.0f;
+  float fadeElapsed_ = 0.0f;
 };
 
 }  // namespace engine::anim

@@ -266,8 +266,12 @@ Transition readTransition(std::string_view text, const Definition& d) {
       if (!(*t.exitTime > 0.0f)) throw Problem{"the exit time must be above 0"};
     } else if (line.acceptWord("self")) {
       t.allowSelf = true;
+    } else if (line.acceptWord("blend")) {
+      line.expectSymbol("=", "blend");
+      t.blend = toFloat(line.take("a blend time in seconds"), "a blend time in seconds");
+      if (*t.blend < 0.0f) throw Problem{"the blend time must be 0 seconds or more"};
     } else {
-      throw Problem{"unknown word " + quote(line.peek()->text) + " (expected when, exit= or self)"};
+      throw Problem{"unknown word " + quote(line.peek()->text) + " (expected when, exit=, blend= or self)"};
     }
   }
   const State& to = d.states[static_cast<size_t>(t.to)];
@@ -375,7 +379,7 @@ void StateMachine::reset() {
   values_.clear();
   for (const Parameter& p : definition_.parameters) values_.push_back(p.initial);
   layers_.clear();
-  for (int state : definition_.defaultStates) layers_.push_back({state, 0.0});
+  for (int state : definition_.defaultStates) layers_.push_back({state, 0.0, 0, {}});
 }
 
 double StateMachine::normalizedTime(int layer) const {
@@ -389,6 +393,8 @@ void StateMachine::play(int state, double normalizedTime) {
   Layer& l = layers_[static_cast<size_t>(s.layer)];
   l.state = state;
   l.time = std::max(0.0, normalizedTime) * s.length;
+  ++l.entries;
+  l.blend.reset();
 }
 
 bool StateMachine::conditionsHold(const Transition& t) const {
@@ -419,6 +425,8 @@ bool StateMachine::mayLeave(const Transition& t, const Layer& layer) const {
 void StateMachine::enter(Layer& layer, const Transition& t) {
   layer.state = t.to;
   layer.time = 0.0;
+  ++layer.entries;
+  layer.blend = t.blend;
   for (const Condition& c : t.conditions)
     if (c.comparison == Comparison::TriggerSet) values_[static_cast<size_t>(c.parameter)].flag = false;
 }

@@ -3,6 +3,7 @@
 // lines (parameters, states, transitions) and the running machine that steps through it. The
 // Animator component (animator.hpp) owns one and documents the text form.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,9 @@ struct Transition {
   std::optional<float> exitTime;
   /// Any-state transitions only: may re-enter the state that is already playing.
   bool allowSelf = false;
+  /// Seconds the pose takes to cross-fade into the state entered; empty: the Animator's own
+  /// blend time.
+  std::optional<float> blend;
   /// The line it was read from, for messages.
   std::string text;
 
@@ -112,6 +116,13 @@ class StateMachine {
   /// Starts `state` (a valid index) on its own layer at `normalizedTime` passes (below 0 taken as 0).
   void play(int state, double normalizedTime);
 
+  /// How many times a state has been entered on `layer` (valid), by a transition or play(), since
+  /// the machine was made or reset; it moves on even when a state enters itself again.
+  uint32_t entries(int layer) const { return layers_[static_cast<size_t>(layer)].entries; }
+  /// The blend time of the transition that entered the current state of `layer` (valid); empty
+  /// when it named none, or the state was entered by play() or as the default.
+  std::optional<float> entryBlend(int layer) const { return layers_[static_cast<size_t>(layer)].blend; }
+
   /// Value of parameter `index` (valid).
   ParameterValue& value(int index) { return values_[static_cast<size_t>(index)]; }
   const ParameterValue& value(int index) const { return values_[static_cast<size_t>(index)]; }
@@ -126,6 +137,8 @@ class StateMachine {
   struct Layer {
     int state = -1;
     double time = 0.0;  // seconds into the current state
+    uint32_t entries = 0;
+    std::optional<float> blend;  // of the transition that entered the state
   };
   bool conditionsHold(const Transition& t) const;
   bool mayLeave(const Transition& t, const Layer& layer) const;

@@ -170,7 +170,8 @@ MOVES = ["Idle", "Walk", "Run"]
 
 
 def animator():
-    # No pose is computed from these yet: the clips name the poses a renderer shows.
+    # Each state poses the parts through its clip (content/anims/soldier.json, made by
+    # tools/anims/make_soldier_anims.py). The rifle comes up quickly and goes down slowly.
     return {"type": "Animator", "fields": {
         "parameters": ["int AnimState = 0", "trigger Attack"],
         "states": [
@@ -180,9 +181,9 @@ def animator():
             "Attack length=0.5 loop clip=soldier_attack",
         ],
         # The attack plays to the end of its pass before AnimState takes the soldier back.
-        "transitions": ["any -> Attack when Attack", "any -> Attack when AnimState == 3"]
+        "transitions": ["any -> Attack when Attack blend=0.1", "any -> Attack when AnimState == 3 blend=0.1"]
         + [f"{a} -> {b} when AnimState == {n}" for a in MOVES for n, b in enumerate(MOVES) if a != b]
-        + [f"Attack -> {b} exit=0.99 when AnimState == {n}" for n, b in enumerate(MOVES)]}}
+        + [f"Attack -> {b} exit=0.99 when AnimState == {n} blend=0.25" for n, b in enumerate(MOVES)]}}
 
 
 def soldier(faction):

@@ -1,13 +1,14 @@
 #pragma once
 // The real game scene (content/scenes/game.json) in an engine of the test's own: every component
-// type the game's scenes use registered, the audio silent and the navigation service made before
-// any scene, as the app does at start-up.
+// type the game's scenes use registered, the audio silent, the pose clips read and the navigation
+// service made before any scene, as the app does at start-up.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "engine/anim/clip_library.hpp"
 #include "engine/anim/register.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/register.hpp"
@@ -27,10 +28,11 @@ namespace game::level::testing {
 inline const std::filesystem::path kContent =
     std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";
 
-/// Readies `engine` for the game's content: silent audio, every component type registered, the
-/// navigation service made.
+/// Readies `engine` for the game's content: silent audio, the pose clips, every component type
+/// registered, the navigation service made.
 inline void prepareForGameContent(engine::Engine& engine) {
   engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
+  engine::anim::startClips(engine, kContent);
   engine::ui::registerComponents(engine.registry());
   engine::anim::registerComponents(engine.registry());
   engine::fx::registerComponents(engine.registry());
