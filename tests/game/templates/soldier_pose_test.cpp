@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/npc/ai.hpp"
+
 #include <glm/geometric.hpp>
 #include <memory>
 #include <string>
@@ -44,6 +46,11 @@ class SoldierPose : public ::testing::TestWithParam<const char*> {
     engine::GameObject* original = templates->get(GetParam(), error);
     if (!original) throw std::runtime_error(error);
     engine::GameObject& copy = engine.instantiate(*original, {0, 0, 0}, engine::math::euler(0, 180, 0));
+    // His brain is switched off: the pose follows the state set here alone.
+    if (auto* brain = copy.getComponent<npc::AI>()) {
+      brain->stopAllRoutines();
+      brain->setEnabled(false);
+    }
     copy.getComponent<engine::anim::Animator>()->setInteger("AnimState", animState);
     engine.step(kStep);
     return copy;
@@ -158,10 +165,14 @@ TEST_P(SoldierPose, AWalkingSoldierKilledFallsIntoHisRagdoll) {
   const framework::ShotOutcome outcome = playerShot(torso.position(), 150.0f);
   ASSERT_TRUE(outcome.killed);
   ASSERT_TRUE(copy.getComponent<framework::CharacterHealth>()->ragdollActive());
+  const std::string name = copy.name();
   run(2.0f);
   EXPECT_LT(torso.position().y, 0.6f);
-  // The head has come down with him, not held up at its posed height.
-  EXPECT_LT(part(copy, "Head").position().y, 1.0f);
+  // The head has come down with him, not held up at its posed height; the parts lie as a body
+  // of their own.
+  engine::GameObject* corpse = engine.find(name + "-ragdoll");
+  ASSERT_NE(corpse, nullptr);
+  EXPECT_LT(part(*corpse, "Head").position().y, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, SoldierPose, ::testing::Values("soldier_enemy", "soldier_ally"));
