@@ -1,12 +1,24 @@
 #include "engine/core/game_object.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/component.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
+
+namespace {
+std::atomic<uint64_t> tagsSet{0};
+}  // namespace
+
+void GameObject::setTag(std::string tag) {
+  tag_ = std::move(tag);
+  tagsSet.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t GameObject::tagChanges() { return tagsSet.load(std::memory_order_relaxed); }
 
 GameObject::GameObject(Engine& engine, Scene& scene, std::string name)
     : engine_(&engine), scene_(&scene), transform_(*this), name_(std::move(name)) {}

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, placement and components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +30,10 @@ class GameObject final : public Trackable {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
+  /// How many tags have been set, on any object of the process: a look-up by tag that keeps its
+  /// answer compares it to know when to look again.
+  static uint64_t tagChanges();
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   /// Collision/render layer, 0–31 (values outside are clamped).
   int layer() const { return layer_; }

@@ -1,6 +1,7 @@
 #include "engine/render/components.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -86,7 +87,23 @@ Shape MeshRenderer::shapeKind() const {
   return s;
 }
 
-Camera* Camera::main(const Engine& engine) {
+namespace {
+
+// Bumped whenever a camera may have become or stopped being a candidate.
+std::atomic<uint64_t> cameraChanges{0};
+
+// The last answer of Camera::main on this thread, and what it depended on.
+struct MainCameraAnswer {
+  const Engine* engine = nullptr;
+  uint64_t cameraChanges = 0;
+  uint64_t tagChanges = 0;
+  Ref<Camera> camera;
+  bool found = false;
+  bool kept = false;
+};
+thread_local MainCameraAnswer lastMainCamera;
+
+Camera* findMainCamera(const Engine& engine) {
   Camera* first = nullptr;
   for (Component* c : engine.findObjectsOfType(Camera::staticType())) {
     if (!c->isActiveAndEnabled()) continue;
@@ -94,6 +111,32 @@ Camera* Camera::main(const Engine& engine) {
     if (!first) first = static_cast<Camera*>(c);
   }
   return first;
+}
+
+}  // namespace
+
+void Camera::onEnable() { cameraChanges.fetch_add(1, std::memory_order_relaxed); }
+void Camera::onDisable() { cameraChanges.fetch_add(1, std::memory_order_relaxed); }
+void Camera::onDestroy() { cameraChanges.fetch_add(1, std::memory_order_relaxed); }
+
+Camera* Camera::main(const Engine& engine) {
+  MainCameraAnswer& last = lastMainCamera;
+  const uint64_t cameras = cameraChanges.load(std::memory_order_relaxed);
+  const uint64_t tags = GameObject::tagChanges();
+  if (last.kept && last.engine == &engine && last.cameraChanges == cameras && last.tagChanges == tags) {
+    Camera* kept = last.camera.get();
+    // A kept camera that has gone or is switched off means a change the counts did not see.
+    if (!last.found) return nullptr;
+    if (kept && kept->isActiveAndEnabled()) return kept;
+  }
+  Camera* found = findMainCamera(engine);
+  last.engine = &engine;
+  last.cameraChanges = cameras;
+  last.tagChanges = tags;
+  last.camera = found;
+  last.found = found != nullptr;
+  last.kept = true;
+  return found;
 }
 
 float Camera::clampedFieldOfView() const { return std::clamp(fieldOfView, 1.0f, 179.0f); }

@@ -59,7 +59,13 @@ class Camera : public Component {
 
   /// The camera the game is seen through: the first enabled Camera on an active object tagged
   /// "MainCamera", else the first enabled Camera on an active object; nullptr when there is none.
+  /// The answer is kept until a camera is switched on or off or destroyed, or a tag is set, so
+  /// that asking every frame does not walk every object of a large scene.
   static Camera* main(const Engine& engine);
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
 
   /// Clip distances and field of view after clamping (see the fields).
   float clampedFieldOfView() const;

@@ -15,9 +15,8 @@ Objects, at the root of the scene:
                   that the weapon inventory with the seven weapons, and the body seen in third
                   person (PlayerAvatar). The scene points it at the HUD's crosshair.
     Levels        51 level roots, all inactive (the level set-up activates the one played);
-                  each holds the player's start point. Missions are placeholders until their
-                  enemies and scripts arrive: the enemy count lives in the level tables, and
-                  breakable bottles and crates stand in for the enemies (see Level props).
+                  each holds the player's start point. Each mission holds as many enemy
+                  soldiers as its entry of the enemy table (see Level props).
     HUDCanvas     UIManager, GamePlayCanvas and the panels' Animator; the HUD items (counters
                   and buttons, the health bar under the time, the hit and kill markers at the
                   crosshair, the red edges of a hurt), the three panels (the fail panel says why,
@@ -37,6 +36,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mission_soldiers  # noqa: E402
 from scene_parts import call, rect, stretch, text  # noqa: E402
 
 MISSIONS = 50
@@ -364,39 +364,10 @@ def rig(position=(0, 1, 0), yaw=0, crosshair="crosshair", overrides=()):
 
 
 # --- Level props ------------------------------------------------------------------------------
-# Until the soldiers arrive, each mission is played against props: a row of enemy bottles across
-# the start view, one per enemy of the level (each hit on a prop counts as an enemy down), and
-# two crates further off. Level 1 also holds the two mission objects: a goal medkit behind the
-# start point and an explosive barrel to the side, each of which wins the level.
+# Each mission's root holds its ground, its start point and its enemy soldiers with the routes
+# and cover they fight among (mission_soldiers.py); the survival arena holds its ground alone.
 
 START = [0, 1, -30]
-
-
-def ahead(level, distance, side=0.0):
-    """A point on the ground `distance` units in front of the start point along the level's
-    start view, `side` units to its right."""
-    a = math.radians(look_angle(level))
-    fx, fz = math.sin(a), math.cos(a)
-    rx, rz = math.cos(a), -math.sin(a)
-    return [round(START[0] + fx * distance + rx * side, 3), 0,
-            round(START[2] + fz * distance + rz * side, 3)]
-
-
-def shards(color):
-    return obj("Shards", [{"type": "MeshRenderer", "fields": {"shape": "Box", "color": color}}], active=False,
-               layer=0, position=[0, -0.3, 0])
-
-
-def breakable(name, position, size, color, hit_points, faction, shape="Box"):
-    y = size[1] / 2
-    return obj(name, [
-        {"type": "MeshRenderer", "fields": {"shape": shape, "color": color}},
-        {"type": "BoxCollider", "fields": {"size": list(size)}},
-        {"type": "BreakableProp", "fields": {"hitPoints": hit_points, "factionNum": faction,
-                                             "breakSound": "sounds/glass_break.ogg"}},
-        {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1.0}},
-        {"type": "ParticleBurst", "fields": {"lifetime": 0.8, "color": color}},
-    ], [shards(color)], layer=0, position=[position[0], position[1] + y, position[2]])
 
 
 def ground():
@@ -410,35 +381,7 @@ def ground():
 def level_props(n):
     if n == SURVIVAL_LEVEL:
         return [ground()]
-    count = enemies(n)
-    # The bottles stand on a shelf at eye height, so that the start view looks straight at them.
-    shelf_width = count * 1.5 + 1
-    shelf = obj("Shelf", [{"type": "MeshRenderer", "fields": {"shape": "Box", "color": "#5a4630"}},
-                          {"type": "BoxCollider"}], layer=0, position=[p + d for p, d in zip(ahead(n, 12), [0, 0.65, 0])],
-                rotation=[0, look_angle(n), 0])
-    shelf["scale"] = [shelf_width, 1.3, 0.8]
-    props = [ground(), shelf] + [breakable(f"Bottle{i + 1}", [p + d for p, d in zip(ahead(n, 12, (i - (count - 1) / 2) * 1.5),
-                                                                          [0, 1.3, 0])],
-                                 (0.3, 0.8, 0.3), "#2e8b57", 20, 2, shape="Cylinder") for i in range(count)]
-    props.append(breakable("Crate1", ahead(n, 20, -4), (1.2, 1.2, 1.2), "#a0743c", 100, 3))
-    props.append(breakable("Crate2", ahead(n, 20, 4), (1.2, 1.2, 1.2), "#8a6a3c", 100, 1))
-    if n == 1:
-        props.append(obj("Medkit", [
-            {"type": "MeshRenderer", "fields": {"shape": "Box", "color": "#e03030"}},
-            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1.5, 1.5, 1.5]}},
-            {"type": "MedkitPickup"},
-        ], layer=0, position=[START[0], 0.75, START[2] - 15]))
-        effect = obj("Explosion", [{"type": "ParticleBurst", "fields": {
-            "minSpeed": 4.0, "maxSpeed": 12.0, "lifetime": 1.5, "color": "#ff8020"}}],
-            id="level_1_explosion", active=False, layer=0)
-        props.append(obj("ExplosiveBarrel", [
-            {"type": "MeshRenderer", "fields": {"shape": "Cylinder", "color": "#c03020"}},
-            {"type": "BoxCollider", "fields": {"size": [0.8, 1.2, 0.8]}},
-            {"type": "ExplosiveProp", "fields": {"ExplosiveObj": "level_1_explosion",
-                                                 "blastSound": "sounds/explosion.ogg"}},
-            {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1.0}},
-        ], [effect], layer=0, position=[p + d for p, d in zip(ahead(n, 16, 9), [0, 0.6, 0])]))
-    return props
+    return [ground()] + mission_soldiers.soldiers(n, enemies(n), look_angle(n), START)
 
 
 def levels():

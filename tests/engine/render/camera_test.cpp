@@ -87,6 +87,45 @@ TEST_F(CameraGeometry, PicksTheCameraTaggedMainCameraElseTheFirstEnabledOne) {
   EXPECT_EQ(Camera::main(engine_), &first);
 }
 
+// The main camera is looked up every frame (the renderer, the HUD), so the answer is kept
+// between calls: every change that can make another camera the main one must still show at once.
+TEST_F(CameraGeometry, FindsTheMainCameraAfreshAfterEveryChangeThatCanMoveIt) {
+  Camera& first = camera({}, {}, "First");
+  Camera& second = camera({}, {}, "Second");
+  EXPECT_EQ(Camera::main(engine_), &first);
+  EXPECT_EQ(Camera::main(engine_), &first);  // asked again, nothing changed
+
+  second.gameObject().setTag("MainCamera");  // a retag alone
+  EXPECT_EQ(Camera::main(engine_), &second);
+  second.setEnabled(false);  // the component switched off
+  EXPECT_EQ(Camera::main(engine_), &first);
+  second.setEnabled(true);
+  EXPECT_EQ(Camera::main(engine_), &second);
+  second.gameObject().setTag("Untagged");
+  EXPECT_EQ(Camera::main(engine_), &first);
+
+  first.gameObject().setActive(false);  // its object switched off
+  EXPECT_EQ(Camera::main(engine_), &second);
+  first.gameObject().setActive(true);
+  EXPECT_EQ(Camera::main(engine_), &first);
+
+  // A camera added later, tagged, wins; destroyed, it gives the place back.
+  GameObject& late = scene_.createObject("Late");
+  late.setTag("MainCamera");
+  Camera& tagged = late.addComponent<Camera>();
+  EXPECT_EQ(Camera::main(engine_), &tagged);
+  engine_.destroy(late);
+  engine_.step(1.0f / 60.0f);
+  EXPECT_EQ(Camera::main(engine_), &first);
+
+  // Another engine has cameras of its own.
+  Engine other;
+  EXPECT_EQ(Camera::main(other), nullptr);
+  Camera& theirs = other.createScene("other").createObject("Theirs").addComponent<Camera>();
+  EXPECT_EQ(Camera::main(other), &theirs);
+  EXPECT_EQ(Camera::main(engine_), &first);
+}
+
 TEST(CameraClipping, FixesUpUnusableClipDistancesAndFieldsOfView) {
   Engine engine;
   Camera& cam = engine.createScene("c").createObject("C").addComponent<Camera>();

@@ -1,0 +1,167 @@
+"""The enemy soldiers of each mission, their patrol routes and the cover they fight among:
+what a mission's level root holds besides its ground and its start point.
+
+    soldiers(level, count, look_angle, start)
+
+returns the objects for one mission's root: `count` copies of the `soldier_enemy` template, the
+`route` and `waypoint` copies their patrols walk, and the cover walls. Positions are local to the
+level root, whose ground is 200 x 200 units with its top at y = 0.
+
+The layout is seen from the start point along the mission's start view: the soldiers stand in a
+field of rows beginning a few units beyond the reach at which a soldier notices the player
+(`attackRange`), so nobody sees or hears the player where he starts; between him and them runs a
+line of cover walls. Each soldier keeps a post in the field: a guard stands watch at it, turned
+about toward the start, and a patrol walks a straight line from it, away from the start and
+back. Later missions have more patrols and soldiers who notice the player from farther off.
+
+Fairness, which tests/game/level/mission_soldiers_test.cpp and the scenarios check in the game:
+every post and waypoint lies on the level's navigation mesh, and the level's rounds bring down
+every soldier with the pistol, the gun every player has, by body shots alone.
+"""
+
+import math
+import random
+
+MISSIONS = 50
+
+# How far a soldier notices the player, from the first mission to the last (the template's own
+# default is 30); the share of soldiers on patrol rises alongside.
+FIRST_REACH, LAST_REACH = 30.0, 38.0
+FIRST_PATROLS, LAST_PATROLS = 1 / 3, 2 / 3
+
+# The field of posts, in the start view's frame: up to five posts a row, the rows this far beyond
+# the reach, the posts spread evenly across this far to each side of the view's line, each shifted
+# a little at random. A mission of few soldiers thus spaces them widely: in the first missions
+# a shot at one soldier is not heard by the next, and each can be taken on alone.
+ROWS = (4.0, 9.0, 14.0)
+POSTS_A_ROW = 5
+HALF_WIDTH = 33.0
+JITTER = 1.0
+# A patrol walks from its post this far straight on, away from the start, and back.
+PATROL_LENGTH = 5.0
+
+# The cover walls: across the view, this far short of the reach, one between each two posts of
+# the first row (two either side of the view's line when the row holds one post).
+COVER_SHORT_OF_REACH = 4.0
+COVER_SIZE = [4.0, 2.4, 0.6]
+COVER_COLOR = "#7a7468"
+
+# The player's pistol (the framework's career weapon: 34 damage a round) against a soldier's
+# 100 hit points, struck in the torso (multiplier 1; the head's is 4).
+SOLDIER_HIT_POINTS = 100.0
+PISTOL_DAMAGE = 34.0
+
+
+def pistol_rounds_per_soldier():
+    """Body shots the pistol needs to bring one soldier down."""
+    return math.ceil(SOLDIER_HIT_POINTS / PISTOL_DAMAGE)
+
+
+def reach(level):
+    """`attackRange` of the mission's soldiers."""
+    return round(FIRST_REACH + (LAST_REACH - FIRST_REACH) * (level - 1) / (MISSIONS - 1), 2)
+
+
+def patrols(level, count):
+    """How many of the mission's `count` soldiers patrol (the others stand watch); at least one."""
+    share = FIRST_PATROLS + (LAST_PATROLS - FIRST_PATROLS) * (level - 1) / (MISSIONS - 1)
+    return max(1, min(count, round(count * share)))
+
+
+class View:
+    """The start view's frame: a point `forward` units along the view from the start point and
+    `right` units to its right, in the level root's coordinates on the ground."""
+
+    def __init__(self, look_angle, start):
+        a = math.radians(look_angle)
+        self.forward = (math.sin(a), math.cos(a))
+        self.right = (math.cos(a), -math.sin(a))
+        self.start = (start[0], start[2])
+        self.yaw = look_angle
+
+    def at(self, forward, right):
+        return [round(self.start[0] + self.forward[0] * forward + self.right[0] * right, 3), 0,
+                round(self.start[1] + self.forward[1] * forward + self.right[1] * right, 3)]
+
+
+def yaw_towards(frm, to):
+    """Degrees about the vertical that turn +z at `frm` to face `to`."""
+    return round(math.degrees(math.atan2(to[0] - frm[0], to[2] - frm[2])) % 360, 2)
+
+
+def columns(count):
+    """Where across the view the posts of a row of a mission of `count` soldiers stand."""
+    rows = math.ceil(count / POSTS_A_ROW)
+    per_row = math.ceil(count / rows)
+    if per_row == 1:
+        return [0.0]
+    return [-HALF_WIDTH + k * 2 * HALF_WIDTH / (per_row - 1) for k in range(per_row)]
+
+
+def posts(level, count):
+    """The `count` posts of a mission, in the view's frame (forward, right): the first row fills
+    first, from the left, each post shifted by the mission's own draw."""
+    if count > len(ROWS) * POSTS_A_ROW:
+        raise ValueError(f"mission {level}: {count} soldiers, but the field has {len(ROWS) * POSTS_A_ROW} posts")
+    rng = random.Random(level)
+    slots = [(row, column) for row in ROWS for column in columns(count)]
+    return [(reach(level) + row + rng.uniform(-JITTER, JITTER), column + rng.uniform(-JITTER, JITTER))
+            for row, column in slots[:count]]
+
+
+def cover(level, view, count):
+    across = columns(count)
+    gaps = [(a + b) / 2 for a, b in zip(across, across[1:])] or [-6.0, 6.0]
+    forward = reach(level) - COVER_SHORT_OF_REACH
+    walls = []
+    for i, right in enumerate(gaps):
+        position = view.at(forward, right)
+        position[1] = COVER_SIZE[1] / 2
+        walls.append({"name": f"Cover{i + 1}", "layer": 0, "position": position, "rotation": [0, view.yaw, 0],
+                      "scale": list(COVER_SIZE), "components": [
+                          {"type": "MeshRenderer", "fields": {"shape": "Box", "color": COVER_COLOR}},
+                          {"type": "BoxCollider"}]})
+    return walls
+
+
+def soldier(level, i, position, yaw, brain):
+    return {"template": "soldier_enemy", "name": f"Soldier{i}", "id": f"level_{level}_soldier_{i}",
+            "position": position, "rotation": [0, yaw, 0], "overrides": [{"type": "AI", "fields": brain}]}
+
+
+def waypoint(level, i, j, position):
+    return {"template": "waypoint", "name": f"Waypoint{i}{'ab'[j]}", "id": f"level_{level}_waypoint_{i}_{j}",
+            "position": position}
+
+
+def route(level, i, waypoint_ids):
+    return {"template": "route", "name": f"Route{i}", "id": f"level_{level}_route_{i}",
+            "overrides": [{"type": "WaypointRoute", "fields": {"waypoints": waypoint_ids}}]}
+
+
+def soldiers(level, count, look_angle, start):
+    """The objects of mission `level`'s root: its `count` enemy soldiers with their routes and
+    the cover walls. `look_angle` is the start view (degrees from +z), `start` the start point."""
+    view = View(look_angle, start)
+    start_ground = [start[0], 0, start[2]]
+    # Patrols take the posts farthest from the start, so that the near posts stand watch.
+    field = posts(level, count)
+    patrolling = set(range(count - patrols(level, count), count))
+    objects = cover(level, view, count)
+    for k, (forward, right) in enumerate(field):
+        i = k + 1
+        post = view.at(forward, right)
+        brain = {"attackRange": reach(level)}
+        if k in patrolling:
+            far = view.at(forward + PATROL_LENGTH, right)
+            ids = [f"level_{level}_waypoint_{i}_{j}" for j in range(2)]
+            objects += [waypoint(level, i, 0, post), waypoint(level, i, 1, far), route(level, i, ids)]
+            brain.update({"waypointRoute": f"level_{level}_route_{i}", "firstWaypoint": 1, "standWatch": False,
+                          "walkOnPatrol": True})
+            yaw = yaw_towards(post, far)
+        else:
+            brain["standWatch"] = True
+            # Turned about toward the start, but not straight at it: some can be crept up on.
+            yaw = round((yaw_towards(post, start_ground) + random.Random(level * 100 + i).uniform(-60, 60)) % 360, 2)
+        objects.append(soldier(level, i, post, yaw, brain))
+    return objects
