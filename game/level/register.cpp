@@ -12,6 +12,7 @@
 #include "game/level/plant_explosives.hpp"
 #include "game/level/pointer_capture.hpp"
 #include "game/level/rewarded_video_button.hpp"
+#include "game/level/survival_bottle.hpp"
 #include "game/level/survival_game.hpp"
 #include "game/level/tarn_tweaks.hpp"
 #include "game/level/timeline_scripts.hpp"
@@ -29,6 +30,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<PointerCapture>();
   registry.add<DetectionCue>();
   registry.add<SurvivalGame>();
+  registry.add<SurvivalBottle>();
   registry.add<CheckPointManager>();
   registry.add<Checkpoint>();
   registry.add<PlantExplosives>();

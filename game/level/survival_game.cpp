@@ -42,9 +42,10 @@ engine::Routine SurvivalGame::SpawnBottle() {
     co_return;
   }
   const int r = engine::random().range(0, static_cast<int>(Bottles.size()));
-  if (engine::GameObject* bottle = Bottles[static_cast<size_t>(r)].get())
-    engine().instantiate(*bottle, transform().position(), transform().rotation());
-  else
+  if (engine::GameObject* bottle = Bottles[static_cast<size_t>(r)].get()) {
+    // A template kept switched off in the scene comes alive as its copy.
+    engine().instantiate(*bottle, transform().position(), transform().rotation()).setActive(true);
+  } else
     log::warning("SurvivalGame: bottle template " + std::to_string(r) + " is missing");
   co_await engine::Seconds(kBottleInterval);
   startRoutine("SpawnBottle");
