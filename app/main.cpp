@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/autoplay.hpp"
 #include "app/desktop.hpp"
 #include "app/game_app.hpp"
 #include "app/scenario.hpp"
@@ -59,6 +60,16 @@ int main(int argc, char** argv) {
       }
     }
     return code;
+  }
+
+  if (options.soakHours) return app::runSoak(game, *options.soakHours, std::cout);
+  if (options.autoplay) {
+    std::vector<int> levels;
+    if (options.allLevels)
+      for (int level = 1; level <= 51; ++level) levels.push_back(level);
+    else
+      levels.push_back(*options.level);
+    return app::runAutoplay(game, levels, std::cout);
   }
 
   if (view) return app::runWithView(game, *view);

@@ -63,6 +63,11 @@ std::string usage() {
          "  --scene NAME       start in scene NAME: menu (default), game, ad-console,\n"
          "                     npc-range (the soldiers' proving ground)\n"
          "  --level N          start straight in the game scene at level N (1-50, 51 survival)\n"
+         "  --autoplay         the bot plays --level N (or every level with --all) headless\n"
+         "                     and prints one line per level; exit status 0 when all are won\n"
+         "  --all              with --autoplay: levels 1 to 51, one after another\n"
+         "  --soak HOURS       the bot plays every level in turn for HOURS of game time and\n"
+         "                     prints memory, frame cost, live objects and stuck soldiers\n"
          "  --screenshot FILE  write a PNG of the last frame (after --frames N; works without a display)\n"
          "  --touch            show the on-screen touch controls\n"
          "  --fullscreen       open the window full screen\n"
@@ -131,6 +136,18 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       out.fullscreen = true;
     } else if (arg == "--verbose") {
       out.verbose = true;
+    } else if (arg == "--autoplay") {
+      out.autoplay = true;
+      out.headless = true;
+    } else if (arg == "--all") {
+      out.allLevels = true;
+    } else if (arg == "--soak") {
+      double hours = 0.0;
+      if (!value(v)) return false;
+      if (!parseNumber(v, hours) || !(hours > 0.0) || hours > 1000.0)
+        return error = "--soak needs hours of game time above 0 and at most 1000, got \"" + std::string(v) + "\"", false;
+      out.soakHours = hours;
+      out.headless = true;
     } else if (arg == "--level") {
       int n = 0;
       if (!value(v)) return false;
@@ -157,6 +174,8 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       return false;
     }
   }
+  if (out.autoplay && !out.level && !out.allLevels) return error = "--autoplay needs --level N or --all", false;
+  if (out.allLevels && !out.autoplay) return error = "--all goes with --autoplay", false;
   // Checked once the step is known, wherever on the line it stands.
   const std::string most = " is more frames than a run can take (at most " + std::to_string(kMaxRunFrames) + ")";
   if (out.seconds && !framesFor(*out.seconds, out.step)) {

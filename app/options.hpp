@@ -28,6 +28,9 @@ struct Options {
   bool touch = false;               // --touch: the on-screen controls of a phone
   bool fullscreen = false;          // --fullscreen
   bool verbose = false;             // --verbose: every log line on standard error
+  bool autoplay = false;            // --autoplay: the bot plays --level N, or every level with --all
+  bool allLevels = false;           // --all
+  std::optional<double> soakHours;  // --soak HOURS: the bot plays every level in turn that long
   bool help = false;
 };
 

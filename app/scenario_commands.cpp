@@ -8,6 +8,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/autoplay.hpp"
 #include "app/options.hpp"
 #include "app/scenario.hpp"
 #include "app/scenario_targets.hpp"
@@ -143,6 +144,21 @@ void seconds(const Tokens& t, ScenarioContext& context) {
   const std::optional<int> frames = framesFor(*s, context.app.step());
   if (!frames) throw tooManyFrames("seconds", t[1]);
   context.app.runFrames(*frames);
+}
+
+// The bot plays for that long: its inputs are set before every frame, and let go at the end.
+void autoplay(const Tokens& t, ScenarioContext& context) {
+  const auto s = asFloat(t[1]);
+  if (!s || *s < 0) throw Failure("autoplay needs a number of seconds >= 0");
+  const std::optional<int> frames = framesFor(*s, context.app.step());
+  if (!frames) throw tooManyFrames("autoplay", t[1]);
+  AutoplayBot bot(context.app.engine(), context.app.input());
+  for (int i = 0; i < *frames; ++i) {
+    bot.drive();
+    context.app.runFrame();
+  }
+  for (const char* axis : {"Horizontal", "Vertical"}) context.app.input().setAxis(axis, 0.0f);
+  context.app.input().setButton("Fire", false);
 }
 
 // --- Buttons and operations -------------------------------------------------------------------
@@ -535,6 +551,7 @@ const ScenarioCommands& builtInScenarioCommands() {
       // name, arguments (fewest, most), message for a wrong count, handler
       {"frames", 1, 1, "", frames},
       {"seconds", 1, 1, "", seconds},
+      {"autoplay", 1, 1, "", autoplay},
       {"click", 1, 1, "", click},
       {"call", 1, 2, "call takes a target.Operation and an optional argument", call},
       {"set", 2, kAny, "set takes a target.field and a value", set},

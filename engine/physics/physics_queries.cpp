@@ -184,6 +184,7 @@ QueryRules PhysicsWorld::Impl::rules(const QueryFilter& filter) const {
   r.mask = filter.layerMask;
   r.triggers = filter.hitTriggers;
   r.self = filter.self;
+  r.skipUnder = filter.skipUnder;
   return r;
 }
 

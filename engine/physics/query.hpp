@@ -34,9 +34,16 @@ struct QueryFilter {
     return *this;
   }
 
+  /// Skip the colliders of `root` and of everything below it (a character's own parts).
+  QueryFilter& skippingHierarchy(const Transform* root) {
+    skipUnder = root;
+    return *this;
+  }
+
   uint32_t layerMask = kAllLayers;
   bool hitTriggers = false;
   const Collider* self = nullptr;
+  const Transform* skipUnder = nullptr;
 };
 
 /// One hit of a ray or a sweep. The references read empty once their targets are destroyed, so

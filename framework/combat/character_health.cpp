@@ -74,7 +74,7 @@ void CharacterHealth::soldierDeath(NpcBrain& brain) {
   brain.npcDied();
   // The ragdoll stays behind as an object of its own, the soldier goes.
   if (ragdollActive_) {
-    engine::GameObject& corpse = gameObject().scene().createObject(gameObject().name() + " (ragdoll)");
+    engine::GameObject& corpse = gameObject().scene().createObject(gameObject().name() + "-ragdoll");
     corpse.transform().setPosition(transform().position());
     corpse.transform().setRotation(transform().rotation());
     for (const auto& ref : ragdollBodies)

@@ -66,8 +66,9 @@ void NpcGun::fireOnce() {
   shot.attacker = engine::Ref<engine::GameObject>(brain ? &brain->gameObject() : &gameObject());
   shot.attackerFaction = brain ? brain->npcFaction() : kNoFaction;
   // No shooter body: a soldier's colliders are set to ignore the player's capsule, and a shot
-  // made for them would pass through the player. The ray starts at the eye, inside the soldier's
-  // own body, which a ray does not report.
+  // made for them would pass through the player. The soldier's own parts are skipped instead: the
+  // ray starts at his eye and may cross his own limbs on the way to a low aim point.
+  shot.shooterFigure = brain ? &brain->npcBody() : &transform();
   shot.effects = gameObject().getComponent<ShotEffects>();
   fireShot(engine(), shot);
   ++shotsFired_;

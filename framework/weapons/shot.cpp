@@ -29,7 +29,7 @@ engine::Vec3 pelletDirection(const Shot& shot) {
 
 ShotOutcome fireShot(engine::Engine& engine, const Shot& shot) {
   auto& world = engine::physics::physicsWorld(engine);
-  const auto filter = engine::physics::QueryFilter(shot.layers).forCollider(shot.shooterBody);
+  const auto filter = engine::physics::QueryFilter(shot.layers).forCollider(shot.shooterBody).skippingHierarchy(shot.shooterFigure);
   Damage hit;
   hit.amount = shot.damage;
   hit.attacker = shot.attacker;

@@ -41,6 +41,9 @@ struct Shot {
   int attackerFaction = kNoFaction;
   /// The shooter's own body, which the rays pass through (with what it ignores); may be null.
   const engine::physics::Collider* shooterBody = nullptr;
+  /// The shooter's whole figure (a soldier's parts below his root), which the rays pass through;
+  /// may be null.
+  const engine::Transform* shooterFigure = nullptr;
   /// Where the muzzle flash, the tracers and the marks show; null: the shot shows nothing.
   ShotEffects* effects = nullptr;
 };

@@ -637,8 +637,14 @@ def environment():
             layer=0, rotation=[50, -30, 0])], layer=0)
 
 
+def npc_manager():
+    # The soldiers' roster: every mission's soldiers list themselves on it and search it for
+    # their targets.
+    return obj("NPC Manager", [{"type": "NpcRoster"}], layer=0)
+
+
 def scene():
-    return {"name": "Game", "objects": [game_manager(), rig(), levels(), environment(), hud()]}
+    return {"name": "Game", "objects": [game_manager(), npc_manager(), rig(), levels(), environment(), hud()]}
 
 
 def write(path, document):

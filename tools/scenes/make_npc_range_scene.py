@@ -55,8 +55,8 @@ def wall():
 
 
 def npc_manager():
-    # Takes the soldiers' roster component once the soldiers have one; empty until then.
-    return obj("NPC Manager", layer=0)
+    # The soldiers' roster: they list themselves on it and search it for their targets.
+    return obj("NPC Manager", [{"type": "NpcRoster"}], layer=0)
 
 
 def loaded_guns():

@@ -14,18 +14,19 @@ A soldier's origin is his feet, +z his front. Its objects:
     Soldier       CharacterHealth, a trigger capsule (the body the scenario driver stands on its
                   feet and the gun leaves out of its own shots), NavMeshAgent, the Animator
                   ("AnimState" 0 idle, 1 walk, 2 run, 3 attack; "Attack" plays the attack) and
-                  the voice's AudioSource (head shots are heard there too)
+                  NpcGun (the rifle's shots, flash and tracers, and their AudioSource)
+                  and the AI (the brain: brain(faction))
       Eye         an empty at the eye height, in the head
       Torso       the body parts: each a solid collider with its HitZone and a kinematic
-      Head          Rigidbody of the ragdoll, held to the torso by a joint, and its meshes
+      Head          Rigidbody of the ragdoll, held to the torso by a joint, and its meshes; the
+                    head also carries the voice's AudioSource (head shots are heard there too)
       ArmLeft       under "Mesh"
       ArmRight
       LegLeft
       LegRight
-      Rifle       NpcGun, its ShotEffects and the gun's AudioSource, the muzzle an empty at its tip
+      Rifle       the rifle's model, the muzzle an empty at its tip
       Feet        the footsteps' AudioSource
 
-The brain is left out: brain(faction) gives the components it adds to the soldier.
 Writes the same files from the same script; run it again after changing it and commit them.
 """
 
@@ -71,11 +72,32 @@ PARTS = [
 ]
 
 
+VOICES = {
+    "stayFx1": "sounds/voice_ill_stay_here.ogg", "stayFx2": "sounds/voice_holding_position.ogg",
+    "followFx1": "sounds/voice_follow_me.ogg", "followFx2": "sounds/voice_right_behind_you.ogg",
+    "moveToFx1": "sounds/voice_on_my_way.ogg", "moveToFx2": "sounds/voice_moving.ogg",
+    "jokeFx": "sounds/voice_joke_camouflage.ogg", "jokeFx2": "sounds/voice_joke_grenade.ogg",
+}
+TAUNTS = ["sounds/voice_come_get_some.ogg", "sounds/voice_target_down.ogg"]
+ALERTS = ["sounds/voice_contact.ogg", "sounds/voice_enemy_spotted.ogg", "sounds/voice_cover_me.ogg"]
+FOOTSTEPS = [f"sounds/footstep_{n}.ogg" for n in range(1, 5)]
+
+
 def brain(faction):
-    """The components the soldier's brain adds to the soldier's root object (its AI, which
-    reads the faction, the eye point and the parts below). None yet: until the brain is written
-    the soldiers stand as they are placed."""
-    return []
+    """The soldier's AI on his root object: his side, his eye at the head, his voice and his
+    footsteps (the sources on the head and the feet), and the paces of his walk and run."""
+    fields = {
+        "factionNum": faction, "eyeHeight": EYE_HEIGHT,
+        "vocalFx": "soldier_head", "footstepsFx": "soldier_feet",
+        "tauntSnds": TAUNTS, "alertSnds": ALERTS, "footSteps": FOOTSTEPS,
+        "walkSpeed": 1.6, "runSpeed": 4.5, "walkStepTime": 0.55, "runStepTime": 0.35,
+        "walkAnimSpeed": 1.0, "runAnimSpeed": 1.0,
+        # Allies wait for the player's word; enemies never take it.
+        "followOnUse": faction == FACTION_ALLY,
+    }
+    if faction == FACTION_ALLY:
+        fields.update(VOICES)
+    return [{"type": "AI", "fields": fields}]
 
 
 def mesh(name, shape, position, scale, color):
@@ -107,6 +129,10 @@ def body_part(name, centre, collider, multiplier, mass, pivot, uniform):
     components = [collider, {"type": "HitZone", "fields": zone},
                   {"type": "Rigidbody", "fields": {"mass": mass, "isKinematic": True, "linearDamping": 0.1,
                                                    "angularDamping": 0.3}}]
+    if name == "Head":
+        # The voice: taunts, alerts and replies, and the sound of a head shot.
+        components.append({"type": "AudioSource", "fields": {"clip": VOICE, "playOnAwake": False,
+                                                             "spatialBlend": 1.0}})
     if pivot is not None:
         components.append({"type": "Joint", "fields": {
             "connectedBody": "soldier_torso", "anchor": pivot, "kind": 1, "axis": [0, 1, 0] if name != "Head" else [0, 1, 0],
@@ -115,17 +141,28 @@ def body_part(name, centre, collider, multiplier, mass, pivot, uniform):
                id=f"soldier_{name.lower()}", layer=SOLDIER_LAYER, position=centre)
 
 
-def rifle():
-    return obj("Rifle", [
+# The rifle's muzzle above the soldier's feet: the flash and the tracers start there.
+MUZZLE = [0.12, 1.36, 0.82]
+
+
+def gun():
+    """The soldier's weapon, on his own object: the rifle, its flash and tracers, and the
+    source its shots are heard from."""
+    return [
         {"type": "NpcGun", "fields": {"damage": 8.0, "fireRate": 4.0, "range": 80.0, "spreadDegrees": 3.0,
                                       "pellets": 1, "magazineSize": 30, "roundsLeft": 30, "reloadTime": 2.5,
                                       "hitForce": 1.0, "shotSound": SHOT_SOUND}},
-        {"type": "ShotEffects", "fields": {"muzzleOffset": [0, 0, 0.42]}},
+        {"type": "ShotEffects", "fields": {"muzzleOffset": MUZZLE}},
         {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1.0}},
-    ], [mesh("Stock", "Box", [0, 0, 0], [0.06, 0.09, 0.75], DARK),
-        mesh("Magazine", "Box", [0, -0.09, 0.08], [0.05, 0.12, 0.08], DARK),
-        obj("Muzzle", layer=SOLDIER_LAYER, position=[0, 0, 0.42], id="soldier_muzzle")],
-        id="soldier_rifle", layer=SOLDIER_LAYER, position=[0.12, 1.36, 0.4])
+    ]
+
+
+def rifle():
+    """The rifle's model, held at the right shoulder, the muzzle an empty at its tip."""
+    return obj("Rifle", [], [mesh("Stock", "Box", [0, 0, 0], [0.06, 0.09, 0.75], DARK),
+                             mesh("Magazine", "Box", [0, -0.09, 0.08], [0.05, 0.12, 0.08], DARK),
+                             obj("Muzzle", layer=SOLDIER_LAYER, position=[0, 0, 0.42], id="soldier_muzzle")],
+               id="soldier_rifle", layer=SOLDIER_LAYER, position=[0.12, 1.36, 0.4])
 
 
 # The states AnimState 0, 1 and 2 play.
@@ -160,12 +197,11 @@ def soldier(faction):
                                             "stoppingDistance": 0.5, "radius": RADIUS, "height": HEIGHT,
                                             "baseOffset": 0.0}},
         animator(),
-        {"type": "AudioSource", "fields": {"clip": VOICE, "playOnAwake": False, "spatialBlend": 1.0}},
-    ] + brain(faction)
+    ] + gun() + brain(faction)
     eye = obj("Eye", layer=SOLDIER_LAYER, position=[0, EYE_HEIGHT, 0.1], id="soldier_eye")
     feet = obj("Feet", [{"type": "AudioSource", "fields": {"clip": FOOTSTEP, "playOnAwake": False,
                                                            "spatialBlend": 1.0, "volume": 0.6}}],
-               layer=SOLDIER_LAYER)
+               id="soldier_feet", layer=SOLDIER_LAYER)
     return obj("Soldier", components, [eye] + parts + [rifle(), feet], id="soldier", layer=SOLDIER_LAYER)
 
 

@@ -23,11 +23,11 @@
 #include "framework/combat/character_health.hpp"
 #include "framework/combat/hit_zone.hpp"
 #include "framework/npc/npc_gun.hpp"
-#include "framework/npc/stub_brain.hpp"
 #include "framework/npc/waypoint_route.hpp"
 #include "framework/player/shooter_player.hpp"
 #include "framework/weapons/shot.hpp"
 #include "game/level/game_scene_fixture.hpp"
+#include "game/npc/ai.hpp"
 
 namespace game {
 namespace {
@@ -68,6 +68,16 @@ class SoldierTemplate : public ::testing::TestWithParam<const char*> {
   // A copy standing with his feet at `feet`, facing -z (towards the player), alive.
   engine::GameObject& soldier(engine::Vec3 feet = {0, 0, 0}) {
     engine::GameObject& copy = engine.instantiate(original(), feet, engine::math::euler(0, 180, 0));
+    engine.step(kStep);
+    return copy;
+  }
+
+  // A copy whose brain is switched off, for what his body does on its own.
+  engine::GameObject& body(engine::Vec3 feet = {0, 0, 0}) {
+    engine::GameObject& copy = engine.instantiate(original(), feet, engine::math::euler(0, 180, 0));
+    auto* brain = copy.getComponent<npc::AI>();
+    brain->stopAllRoutines();
+    brain->setEnabled(false);
     engine.step(kStep);
     return copy;
   }
@@ -145,6 +155,16 @@ TEST_P(SoldierTemplate, HasItsZonesRagdollAgentRifleAndEye) {
   EXPECT_FALSE(guns[0]->shotSound.empty());
   EXPECT_NE(guns[0]->gameObject().getComponent<engine::audio::AudioSource>(), nullptr);
 
+  // The brain sits with the gun, on the soldier's own object, on his side, with his eyes.
+  auto* brain = root.getComponent<npc::AI>();
+  ASSERT_NE(brain, nullptr);
+  EXPECT_EQ(&guns[0]->gameObject(), &root);
+  EXPECT_EQ(brain->factionNum, std::string(GetParam()) == "soldier_ally" ? 1 : 2);
+  EXPECT_FLOAT_EQ(brain->eyeHeight, kEyeHeight);
+  EXPECT_TRUE(brain->vocalFx);
+  EXPECT_TRUE(brain->footstepsFx);
+  EXPECT_NE(brain->vocalFx.get(), brain->footstepsFx.get());
+
   // The eye point is in the head, at the eye height above the feet.
   engine::Transform* eye = root.transform().find("Eye");
   ASSERT_NE(eye, nullptr);
@@ -165,7 +185,7 @@ TEST_P(SoldierTemplate, AnimStateAndAttackPlayTheirStates) {
       {0, false, "Idle"}, {1, false, "Walk"}, {2, false, "Run"}, {3, false, "Attack"}, {0, true, "Attack"},
   };
   for (const AnimCase& c : cases) {
-    engine::GameObject& copy = soldier();
+    engine::GameObject& copy = body();
     auto* animator = copy.getComponent<engine::anim::Animator>();
     ASSERT_NE(animator, nullptr);
     EXPECT_EQ(animator->currentStateName(), "Idle");
@@ -186,7 +206,7 @@ TEST_P(SoldierTemplate, AttackPlaysThroughThenReturns) {
     const char* after;
   };
   for (const Case& c : {Case{0, "Idle"}, Case{1, "Walk"}, Case{3, "Attack"}}) {
-    engine::GameObject& copy = soldier();
+    engine::GameObject& copy = body();
     auto* animator = copy.getComponent<engine::anim::Animator>();
     ASSERT_NE(animator, nullptr);
     const float length = animator->stateLength("Attack");
@@ -239,32 +259,47 @@ TEST_P(SoldierTemplate, PlayersShotsKillByZoneThroughTheRagdoll) {
         ASSERT_TRUE(body);
         EXPECT_FALSE(body->isKinematic) << body->gameObject().name();
       }
+      // The parts lie as a body of their own; the soldier goes.
+      const std::string name = copy.name();
+      engine::GameObject* corpse = engine.find(name + "-ragdoll");
+      ASSERT_NE(corpse, nullptr) << c.zone;
+      engine::GameObject* head = part(*corpse, "Head");
+      ASSERT_NE(head, nullptr) << c.zone;
       // The head shot is scored by the head alone.
-      EXPECT_EQ(part(copy, "Head")->getComponent<HitZone>()->headShotDone, std::string(c.zone) == "Head");
+      EXPECT_EQ(head->getComponent<HitZone>()->headShotDone, std::string(c.zone) == "Head");
+      engine.step(kStep);
+      EXPECT_FALSE(engine.find(name)) << c.zone;
+      engine.destroy(*corpse);
+    } else {
+      engine.destroy(copy);
     }
-    engine.destroy(copy);
     engine.step(kStep);
   }
 }
 
 
 // A soldier's rifle fires from his eyes, inside his own head: his own parts never take his shots,
-// whoever stands in front of him does.
+// even aimed low past his own legs; whoever stands in front of him does.
 TEST_P(SoldierTemplate, RifleShotsLeaveTheShootersOwnBody) {
-  const engine::Vec3 aims[] = {{0, 1.2f, -4}, {0, 1.6f, -4}, {0.12f, 0.5f, -4}};
-  for (const engine::Vec3& aim : aims) {
+  struct Case {
+    engine::Vec3 aim;
+    bool reachesTarget;
+  };
+  const Case cases[] = {{{0, 1.2f, -4}, true}, {{0, 1.6f, -4}, true}, {{0.12f, 0.5f, -4}, true},
+                        {{0.1f, 0.0f, -0.2f}, false}, {{0.0f, 0.0f, 0.0f}, false}};
+  for (const Case& c : cases) {
     engine::GameObject& shooter = soldier({0, 0, 0});
     engine::GameObject& target = soldier({0, 0, -4});
-    auto& brain = shooter.addComponent<framework::testing::StubBrain>();
-    brain.eyeHeight = kEyeHeight;
-    brain.aimPoint = aim;
-    auto* gun = shooter.getComponentInChildren<framework::NpcGun>();
+    auto* brain = shooter.getComponent<npc::AI>();
+    ASSERT_NE(brain, nullptr);
+    brain->lastVisibleTargetPosition = c.aim;
+    auto* gun = shooter.getComponent<framework::NpcGun>();
     ASSERT_NE(gun, nullptr);
     gun->spreadDegrees = 0.0f;
     gun->Fire();
     EXPECT_EQ(gun->shotsFired(), 1);
-    EXPECT_FLOAT_EQ(shooter.getComponent<CharacterHealth>()->hitPoints, 100.0f) << aim.y;
-    EXPECT_LT(target.getComponent<CharacterHealth>()->hitPoints, 100.0f) << aim.y;
+    EXPECT_FLOAT_EQ(shooter.getComponent<CharacterHealth>()->hitPoints, 100.0f) << c.aim.y << " " << c.aim.z;
+    EXPECT_EQ(target.getComponent<CharacterHealth>()->hitPoints < 100.0f, c.reachesTarget) << c.aim.y;
     engine.destroy(shooter);
     engine.destroy(target);
     engine.step(kStep);

@@ -1,0 +1,462 @@
+#include "app/autoplay.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+#include <glm/geometric.hpp>
+
+#include "app/game_app.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/settings_store.hpp"
+#include "engine/nav/nav_world.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/ui/text.hpp"
+#include "framework/combat/breakable_prop.hpp"
+#include "framework/combat/character_health.hpp"
+#include "framework/player/look_controller.hpp"
+#include "framework/player/shooter_player.hpp"
+#include "framework/weapons/firearm.hpp"
+#include "framework/weapons/weapon_inventory.hpp"
+#include "game/level/game_manager.hpp"
+#include "game/level/ui_manager.hpp"
+#include "game/npc/ai.hpp"
+#include "game/progress/scenes.hpp"
+#include "game/progress/stored_keys.hpp"
+
+namespace app {
+
+namespace {
+
+using engine::Vec3;
+
+constexpr float kRadToDeg = 57.2957795f;
+// Where the bot aims on a soldier: his chest, a little under the head (a body shot always lands,
+// a head shot only when the spread allows; the chest is the sure one).
+constexpr float kChestHeight = 1.25f;
+constexpr float kHeadHeight = 1.6f;
+// The crosshair is on a target when it is within this many degrees of the aim point, scaled by
+// the target's size and distance.
+constexpr float kTargetHalfWidth = 0.18f;
+// How far ahead of a standing target the bot still walks (it shoots from nearer than its gun's
+// range, where its scatter keeps its rounds on the target).
+constexpr float kEngageDistance = 25.0f;
+// Replanning: a path lives this long, or until its goal has moved this far.
+constexpr float kPathLifetime = 2.0f;
+constexpr float kPathGoalSlack = 2.0f;
+// Closer than this a path corner counts as reached.
+constexpr float kCornerReach = 0.6f;
+// A player who has moved less than this in kStuckSeconds sidesteps for a second.
+constexpr float kStuckDistance = 0.4f;
+constexpr float kStuckSeconds = 1.5f;
+
+float yawOf(Vec3 d) { return std::atan2(d.x, d.z) * kRadToDeg; }
+float pitchOf(Vec3 d) { return std::asin(std::clamp(d.y / std::max(glm::length(d), 1.0e-6f), -1.0f, 1.0f)) * kRadToDeg; }
+float wrap180(float a) {
+  a = std::fmod(a + 180.0f, 360.0f);
+  if (a < 0.0f) a += 360.0f;
+  return a - 180.0f;
+}
+
+engine::GameObject* playerObject(engine::Engine& engine) { return engine.findWithTag("Player"); }
+
+framework::Firearm* currentGun() { return framework::Firearm::instance.get(); }
+
+engine::Transform* aimTransform(framework::Firearm& gun) {
+  return gun.aimOrigin ? &gun.aimOrigin->transform() : &gun.transform();
+}
+
+bool aliveEnemySoldier(const game::npc::AI& ai) {
+  if (ai.factionNum == framework::kPlayerFaction || !ai.gameObject().activeInHierarchy()) return false;
+  const auto* health = ai.gameObject().getComponent<framework::CharacterHealth>();
+  return health && health->hitPoints > 0.0f;
+}
+
+bool standingEnemyProp(const framework::BreakableProp& prop) {
+  return prop.factionNum >= 2 && !prop.broken && prop.gameObject().activeInHierarchy();
+}
+
+}  // namespace
+
+// --- The report ---------------------------------------------------------------------------------
+
+std::string AutoplayReport::line() const {
+  std::string outcomeText = outcome == Outcome::Won ? "won" : outcome == Outcome::Lost ? "lost" : "timed out";
+  if (outcome == Outcome::Lost && !reason.empty()) outcomeText += " (" + reason + ")";
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, "level %d: %s, %.1f s of %.0f s, %d of %d rounds, %d kills, %d hits taken, %.2f s wall",
+                level, outcomeText.c_str(), timeUsed, timeLimit, roundsUsed, roundsGiven, kills, hitsTaken,
+                wallSeconds);
+  return buffer;
+}
+
+// --- The bot ------------------------------------------------------------------------------------
+
+AutoplayBot::AutoplayBot(engine::Engine& engine, engine::input::Input& input) : engine_(engine), input_(input) {}
+
+void AutoplayBot::releaseAll() {
+  input_.setAxis("Horizontal", 0.0f);
+  input_.setAxis("Vertical", 0.0f);
+  input_.setButton("Fire", false);
+  input_.setButton("Reload", false);
+  triggerHeld_ = false;
+}
+
+AutoplayBot::Target AutoplayBot::pickTarget(Vec3 eye) const {
+  Target best;
+  float bestDistance = engine::math::kInfinity;
+  engine_.forEachObject([&](engine::GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    Vec3 aim;
+    if (const auto* ai = object.getComponent<game::npc::AI>()) {
+      if (!aliveEnemySoldier(*ai)) return;
+      aim = object.transform().position() + engine::math::kUp * kChestHeight;
+    } else if (const auto* prop = object.getComponent<framework::BreakableProp>()) {
+      if (!standingEnemyProp(*prop)) return;
+      aim = object.transform().position();
+    } else {
+      return;
+    }
+    const float d = glm::distance(eye, aim);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = {&object, aim};
+    }
+  });
+  return best;
+}
+
+bool AutoplayBot::inClearSight(Vec3 eye, const Target& target, float range) const {
+  const Vec3 toTarget = target.aimPoint - eye;
+  const float distance = glm::length(toTarget);
+  if (distance > range || distance < 1.0e-3f) return false;
+  auto& world = engine::physics::physicsWorld(engine_);
+  engine::physics::QueryFilter filter;
+  if (engine::GameObject* player = playerObject(engine_)) filter.skippingHierarchy(&player->transform());
+  const auto hit = world.raycast(eye, toTarget / distance, distance + 0.5f, filter);
+  if (!hit || !hit->object) return true;
+  const engine::Transform& struck = hit->object->transform();
+  return &struck == &target.object->transform() || struck.isChildOf(target.object->transform());
+}
+
+float AutoplayBot::lookTowards(Vec3 direction, float gain) {
+  framework::Firearm* gun = currentGun();
+  framework::LookController* look = framework::LookController::instance.get();
+  if (!gun || !look || glm::length(direction) < 1.0e-5f) return 180.0f;
+  const Vec3 forward = aimTransform(*gun)->forward();
+  // What the view will turn by itself yet (the smoothing's backlog) counts as turned.
+  const float yawError = wrap180(yawOf(direction) - yawOf(forward)) - look->horizontalDelta;
+  const float pitchError = pitchOf(direction) - pitchOf(forward) - look->verticalDelta;
+  if (look->sensitivityX > 0.0f) input_.addAxisDelta("Mouse X", gain * yawError / look->sensitivityX);
+  if (look->sensitivityY > 0.0f) input_.addAxisDelta("Mouse Y", gain * pitchError / look->sensitivityY);
+  return std::sqrt(yawError * yawError + pitchError * pitchError);
+}
+
+void AutoplayBot::walkTowards(Vec3 goal) {
+  engine::GameObject* player = playerObject(engine_);
+  if (!player) return;
+  const float now = engine_.time().time();
+  const Vec3 feet = player->transform().position();
+  if (now > pathTime_ + kPathLifetime || glm::distance(goal, pathGoal_) > kPathGoalSlack || corner_ >= path_.size()) {
+    engine::nav::NavPath path = engine::nav::navWorld(engine_).findPath(feet, goal);
+    path_ = path.found() ? std::move(path.corners) : std::vector<Vec3>{feet, goal};
+    corner_ = 1;
+    pathGoal_ = goal;
+    pathTime_ = now;
+  }
+  while (corner_ + 1 < path_.size()) {
+    Vec3 flat = path_[corner_] - feet;
+    flat.y = 0.0f;
+    if (glm::length(flat) > kCornerReach) break;
+    ++corner_;
+  }
+  Vec3 heading = (corner_ < path_.size() ? path_[corner_] : goal) - feet;
+  heading.y = 0.0f;
+  if (glm::length(heading) < 1.0e-3f) return;
+
+  // Face the way, level, and walk once roughly facing it.
+  const float turnLeft = lookTowards(glm::normalize(heading), 0.35f);
+  if (now - lastPositionTime_ > kStuckSeconds) {
+    if (glm::distance(feet, lastPosition_) < kStuckDistance) {
+      sidestepUntil_ = now + 1.0f;
+      sidestepSign_ = -sidestepSign_;
+      pathTime_ = -1.0e9f;
+    }
+    lastPosition_ = feet;
+    lastPositionTime_ = now;
+  }
+  input_.setAxis("Vertical", turnLeft < 40.0f ? 1.0f : 0.0f);
+  input_.setAxis("Horizontal", now < sidestepUntil_ ? sidestepSign_ : 0.0f);
+}
+
+void AutoplayBot::drive() {
+  input_.setButton("Reload", false);
+  engine::GameObject* player = playerObject(engine_);
+  framework::Firearm* gun = currentGun();
+  auto* shooter = player ? player->getComponent<framework::ShooterPlayer>() : nullptr;
+  if (!player || !gun || !shooter || shooter->dead || engine_.time().timeScale() <= 0.0f) {
+    releaseAll();
+    activity_ = "idle";
+    return;
+  }
+  const Vec3 eye = aimTransform(*gun)->position();
+
+  if (gun->roundsLeft <= 0 && !gun->reloading()) {
+    releaseAll();
+    if (gun->reserveAmmo > 0) input_.setButton("Reload", true);
+    activity_ = "reload";
+    return;
+  }
+
+  const Target target = pickTarget(eye);
+  if (!target.object) {
+    releaseAll();
+    activity_ = "idle";
+    return;
+  }
+  const float reach = std::min(gun->range, kEngageDistance);
+  if (!inClearSight(eye, target, reach)) {
+    input_.setButton("Fire", false);
+    triggerHeld_ = false;
+    walkTowards(target.object->transform().position());
+    activity_ = "seek";
+    return;
+  }
+
+  // In sight: stand and aim; fire once the crosshair lies on the target.
+  input_.setAxis("Vertical", 0.0f);
+  input_.setAxis("Horizontal", 0.0f);
+  const Vec3 toTarget = target.aimPoint - eye;
+  const float error = lookTowards(toTarget, 0.5f);
+  const float onTarget = std::atan2(kTargetHalfWidth, glm::length(toTarget)) * kRadToDeg;
+  const bool ready = !gun->reloading() && engine_.time().time() >= gun->readyAt;
+  if (error < onTarget && ready) {
+    // A semi-automatic gun fires once per pull: release between shots.
+    const bool pull = gun->semiAutomatic ? !triggerHeld_ : true;
+    if (pull && !triggerHeld_) ++pulls_;
+    input_.setButton("Fire", pull);
+    triggerHeld_ = pull;
+    activity_ = "fire";
+  } else {
+    input_.setButton("Fire", false);
+    triggerHeld_ = false;
+    activity_ = "aim";
+  }
+}
+
+// --- Playing levels -----------------------------------------------------------------------------
+
+namespace {
+
+struct LevelWatch {
+  int roundsGiven = 0;
+  int roundsLeft = 0;
+  float lastHitPoints = 0.0f;
+  int hitsTaken = 0;
+};
+
+// Rounds the player holds now: every gun's magazine and reserve.
+int roundsHeld(engine::Engine& engine) {
+  int rounds = 0;
+  engine::GameObject* player = playerObject(engine);
+  if (!player) return 0;
+  for (auto* gun : player->getComponentsInChildren<framework::Firearm>(true))
+    if (!gun->unarmed && !gun->melee()) rounds += std::max(0, gun->roundsLeft) + std::max(0, gun->reserveAmmo);
+  return rounds;
+}
+
+bool panelShowing(const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+}  // namespace
+
+// --- Stuck soldiers -----------------------------------------------------------------------------
+
+void StuckSoldierWatch::sample(engine::Engine& engine) {
+  const float now = engine.time().time();
+  std::vector<Seen> next;
+  next.reserve(seen_.size());
+  engine.forEachObject([&](engine::GameObject& object) {
+    const auto* ai = object.getComponent<game::npc::AI>();
+    if (!ai || !object.activeInHierarchy() || !ai->target || ai->targetVisible) return;
+    const Vec3 spot = object.transform().position();
+    auto known = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.soldier == ai; });
+    Seen entry{ai, spot, now, false};
+    if (known != seen_.end() && glm::distance(known->spot, spot) < 0.5f) entry = *known;
+    if (!entry.reported && now - entry.since > kStuckSeconds) {
+      entry.reported = true;
+      stuck_.push_back(object.name());
+    }
+    next.push_back(entry);
+  });
+  seen_ = std::move(next);
+}
+
+void StuckSoldierWatch::clear() {
+  seen_.clear();
+  stuck_.clear();
+}
+
+AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* stuckWatch) {
+  engine::Engine& engine = game.engine();
+  AutoplayReport report;
+  report.level = level;
+  const auto wallStart = std::chrono::steady_clock::now();
+
+  // A run started with --level N has that level loaded already, and not yet played.
+  const engine::Scene* scene = engine.activeScene();
+  const bool fresh = scene && scene->buildIndex() == game::progress::kGameScene && game.framesRun() == 0 &&
+                     engine.settings().getInt(game::progress::keys::kLevel, 0) == level;
+  if (!fresh) {
+    engine.settings().setInt(game::progress::keys::kLevel, level);
+    engine.loadScene(game::progress::kGameScene);
+    game.runFrame();
+  }
+  game.runFrame();
+
+  auto* manager = game::level::GameManager::instance.get();
+  if (!manager) {
+    report.outcome = AutoplayReport::Outcome::Lost;
+    report.reason = "no level manager";
+    return report;
+  }
+  report.timeLimit = static_cast<float>(manager->timeLimit());
+  LevelWatch watch;
+  watch.roundsGiven = roundsHeld(engine);
+  report.roundsGiven = watch.roundsGiven;
+  const int enemiesAtStart = manager->remainingEnemies();
+  if (auto* player = playerObject(engine))
+    if (auto* shooter = player->getComponent<framework::ShooterPlayer>()) watch.lastHitPoints = shooter->hitPoints;
+
+  AutoplayBot bot(engine, game.input());
+  const float start = engine.time().time();
+  // The level's own clock ends it; this margin only catches a level that never ends.
+  const float limit = report.timeLimit > 0.0f ? report.timeLimit + 15.0f : 600.0f;
+  while (true) {
+    auto* ui = game::level::UIManager::instance.get();
+    if (ui && panelShowing(ui->Complete_Panel)) {
+      report.outcome = AutoplayReport::Outcome::Won;
+      break;
+    }
+    if (ui && panelShowing(ui->Fail_Panel)) {
+      report.outcome = AutoplayReport::Outcome::Lost;
+      if (ui->FailReason) report.reason = ui->FailReason->text;
+      break;
+    }
+    if (engine.time().time() - start > limit) {
+      report.outcome = AutoplayReport::Outcome::TimedOut;
+      break;
+    }
+    bot.drive();
+    game.runFrame();
+    // Twice a second is enough to see a soldier standing still for ten.
+    if (stuckWatch && game.framesRun() % 30 == 0) stuckWatch->sample(engine);
+    if (auto* player = playerObject(engine))
+      if (auto* shooter = player->getComponent<framework::ShooterPlayer>()) {
+        if (shooter->hitPoints < watch.lastHitPoints) ++report.hitsTaken;
+        watch.lastHitPoints = shooter->hitPoints;
+      }
+  }
+  report.timeUsed = engine.time().time() - start;
+  report.roundsUsed = std::max(0, watch.roundsGiven - roundsHeld(engine));
+  if (auto* m = game::level::GameManager::instance.get()) report.kills = std::max(0, enemiesAtStart - m->remainingEnemies());
+  report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  return report;
+}
+
+int runAutoplay(GameApp& game, const std::vector<int>& levels, std::ostream& out) {
+  bool allWon = true;
+  for (int level : levels) {
+    const AutoplayReport report = playLevel(game, level);
+    out << report.line() << "\n" << std::flush;
+    allWon = allWon && report.won();
+  }
+  return allWon ? 0 : 1;
+}
+
+namespace {
+
+// Kilobytes of a "VmRSS:"-style line of /proc/self/status; 0 where there is none.
+long statusKilobytes(const char* key) {
+  std::FILE* file = std::fopen("/proc/self/status", "r");
+  if (!file) return 0;
+  char line[256];
+  long value = 0;
+  const size_t keyLength = std::strlen(key);
+  while (std::fgets(line, sizeof line, file))
+    if (std::strncmp(line, key, keyLength) == 0) {
+      value = std::strtol(line + keyLength, nullptr, 10);
+      break;
+    }
+  std::fclose(file);
+  return value;
+}
+
+int liveObjects(engine::Engine& engine) {
+  int n = 0;
+  engine.forEachObject([&](engine::GameObject&) { ++n; });
+  return n;
+}
+
+}  // namespace
+
+int runSoak(GameApp& game, double hours, std::ostream& out) {
+  const double goal = hours * 3600.0;
+  double played = 0.0;
+  int round = 0;
+  long firstMemory = 0, lastMemory = 0;
+  int firstObjects = 0, lastObjects = 0;
+  double firstFrameMs = 0.0, lastFrameMs = 0.0;
+  int won = 0, lost = 0, timedOut = 0;
+  std::vector<std::string> stuck;
+  StuckSoldierWatch watch;
+  while (played < goal) {
+    ++round;
+    double wall = 0.0;
+    int frames = 0;
+    for (int level = 1; level <= 51 && played < goal; ++level) {
+      const int framesBefore = game.framesRun();
+      const AutoplayReport report = playLevel(game, level, &watch);
+      played += report.timeUsed;
+      wall += report.wallSeconds;
+      frames += game.framesRun() - framesBefore;
+      (report.won() ? won : report.outcome == AutoplayReport::Outcome::Lost ? lost : timedOut) += 1;
+      for (const std::string& name : watch.stuck()) stuck.push_back("level " + std::to_string(level) + " " + name);
+      watch.clear();
+    }
+    const long memory = statusKilobytes("VmRSS:");
+    const int objects = liveObjects(game.engine());
+    const double frameMs = frames > 0 ? 1000.0 * wall / frames : 0.0;
+    // The first round warms up (first loads, caches); growth is measured from the second.
+    if (round <= 2) {
+      firstMemory = memory;
+      firstObjects = objects;
+      firstFrameMs = frameMs;
+    }
+    lastMemory = memory;
+    lastObjects = objects;
+    lastFrameMs = frameMs;
+    char line[256];
+    std::snprintf(line, sizeof line, "soak round %d: %.2f h played, memory %ld KiB, %d live objects, %.3f ms a frame",
+                  round, played / 3600.0, memory, objects, frameMs);
+    out << line << "\n" << std::flush;
+  }
+  const long peak = statusKilobytes("VmHWM:");
+  char summary[512];
+  std::snprintf(summary, sizeof summary,
+                "soak: %.2f h of game time in %d rounds; levels won %d, lost %d, timed out %d\n"
+                "soak: peak memory %ld KiB; memory %+ld KiB, live objects %+d, frame cost %+.3f ms from round 2 to the last\n"
+                "soak: %zu soldiers stuck for more than %.0f s with a target\n",
+                played / 3600.0, round, won, lost, timedOut, peak, lastMemory - firstMemory, lastObjects - firstObjects,
+                lastFrameMs - firstFrameMs, stuck.size(), StuckSoldierWatch::kStuckSeconds);
+  out << summary;
+  for (const std::string& name : stuck) out << "soak: stuck: " << name << "\n";
+  // Memory may settle by a few pages; objects must come back to the same count.
+  const bool grew = lastObjects > firstObjects || lastMemory > firstMemory + 8 * 1024;
+  return stuck.empty() && !grew ? 0 : 1;
+}
+
+}  // namespace app

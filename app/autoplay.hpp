@@ -1,0 +1,125 @@
+#pragma once
+// The autoplay bot: a player that plays a mission through the same named inputs a person uses
+// ("Horizontal", "Vertical", "Mouse X", "Mouse Y", "Fire", "Reload", ...). It reads the world to
+// decide (where the soldiers stand, the navigation mesh, what the view ray meets) but moves, aims
+// and shoots only through those inputs: it never places, damages or refills anything.
+//
+// Each frame, before the engine steps, drive() picks a target (the nearest live enemy soldier,
+// else the nearest breakable enemy prop), walks a navigation path towards it until it is in clear
+// sight and in range, then stands, turns the view onto it with look input and pulls the trigger
+// once the crosshair lies on it; an empty magazine with rounds in reserve is reloaded.
+
+#include <chrono>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/math.hpp"
+#include "engine/input/input.hpp"
+
+namespace app {
+
+class GameApp;
+
+/// How one level played by the bot ended.
+struct AutoplayReport {
+  enum class Outcome { Won, Lost, TimedOut };
+  int level = 0;
+  Outcome outcome = Outcome::TimedOut;
+  /// Why it was lost (the loss panel's reason), empty otherwise.
+  std::string reason;
+  /// Game seconds the level ran, of its time limit.
+  float timeUsed = 0.0f;
+  float timeLimit = 0.0f;
+  /// Rounds fired, of the rounds the level handed out (magazines and reserve).
+  int roundsUsed = 0;
+  int roundsGiven = 0;
+  int kills = 0;
+  int hitsTaken = 0;
+  double wallSeconds = 0.0;
+
+  bool won() const { return outcome == Outcome::Won; }
+  /// "level 3: won, 41.2 s of 90 s, 9 of 25 rounds, 3 kills, 2 hits taken, 0.31 s wall"
+  std::string line() const;
+};
+
+class AutoplayBot {
+ public:
+  AutoplayBot(engine::Engine& engine, engine::input::Input& input);
+
+  /// Sets this frame's inputs from what the bot sees; call before each step of the engine.
+  void drive();
+
+  /// What the bot is doing, for the log and the tests ("seek", "aim", "fire", "reload", "idle").
+  const char* activity() const { return activity_; }
+  int shotsPulled() const { return pulls_; }
+
+ private:
+  struct Target {
+    engine::GameObject* object = nullptr;
+    engine::Vec3 aimPoint{0.0f};
+  };
+
+  Target pickTarget(engine::Vec3 eye) const;
+  bool inClearSight(engine::Vec3 eye, const Target& target, float range) const;
+  /// Look input that turns the view towards `direction`; returns the angle left to turn (deg).
+  float lookTowards(engine::Vec3 direction, float gain);
+  void walkTowards(engine::Vec3 goal);
+  void releaseAll();
+
+  engine::Engine& engine_;
+  engine::input::Input& input_;
+  const char* activity_ = "idle";
+  bool triggerHeld_ = false;
+  int pulls_ = 0;
+  // The path being walked and where it leads.
+  std::vector<engine::Vec3> path_;
+  size_t corner_ = 0;
+  engine::Vec3 pathGoal_{0.0f};
+  float pathTime_ = -1.0e9f;
+  // Getting unstuck: where the player stood a while ago, and a sidestep until a time.
+  engine::Vec3 lastPosition_{0.0f};
+  float lastPositionTime_ = 0.0f;
+  float sidestepUntil_ = -1.0f;
+  float sidestepSign_ = 1.0f;
+};
+
+/// Watches every soldier for being stuck: holding a target out of sight while standing within
+/// half a unit of the same spot for more than kStuckSeconds of game time.
+class StuckSoldierWatch {
+ public:
+  static constexpr float kStuckSeconds = 10.0f;
+  void sample(engine::Engine& engine);
+  /// Soldiers seen stuck since the last clear(), by name.
+  const std::vector<std::string>& stuck() const { return stuck_; }
+  void clear();
+
+ private:
+  struct Seen {
+    const void* soldier;
+    engine::Vec3 spot;
+    float since;
+    bool reported;
+  };
+  std::vector<Seen> seen_;
+  std::vector<std::string> stuck_;
+};
+
+/// Plays each of `levels` (1–51) with the bot from a fresh start of the game scene, printing one
+/// report line per level to `out`. 0 when every level was won, 1 otherwise.
+int runAutoplay(GameApp& game, const std::vector<int>& levels, std::ostream& out);
+
+/// Plays one level; the game must have started. The level runs at most its time limit plus a
+/// margin of game time. With `watch`, every soldier is watched for being stuck.
+AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* watch = nullptr);
+
+/// The soak: plays levels 1 to 51 in turn, over and over, until `hours` of game time have gone,
+/// printing a line per round of levels and a summary: peak memory and its growth, frame cost and
+/// its growth, live objects and their growth, and soldiers stuck for more than 10 s with a
+/// target (a crash ends the process, which the caller sees). 0 when no soldier got stuck and
+/// neither memory nor live objects grew from the second round to the last.
+int runSoak(GameApp& game, double hours, std::ostream& out);
+
+}  // namespace app
