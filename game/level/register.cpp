@@ -2,6 +2,7 @@
 
 #include "game/level/check_point_manager.hpp"
 #include "game/level/checkpoint.hpp"
+#include "game/level/courier_escape.hpp"
 #include "game/level/crosshair_hider.hpp"
 #include "game/level/detection_cue.hpp"
 #include "game/level/environment_settings.hpp"
@@ -36,6 +37,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<PlantExplosives>();
   registry.add<UseBtnScript>();
   registry.add<TriggerLevelFail>();
+  registry.add<CourierEscape>();
   registry.add<Level8>();
   registry.add<EnvironmentSettings>();
   registry.add<TimelineScripts>();
