@@ -11,6 +11,11 @@
 
 namespace engine::anim {
 
+struct CutScene::Fields {
+  static constexpr bool CutScene::*playing = &CutScene::playing_;
+  static constexpr float CutScene::*elapsed = &CutScene::elapsed_;
+};
+
 TALON_DEFINE_COMPONENT(CutScene) {
   b.field("keyTimes", &CutScene::keyTimes, {.min = 0});
   b.field("keyActions", &CutScene::keyActions);
@@ -20,6 +25,8 @@ TALON_DEFINE_COMPONENT(CutScene) {
   b.field("playOnEnable", &CutScene::playOnEnable);
   b.field("skippable", &CutScene::skippable);
   b.field("onFinished", &CutScene::onFinished);
+  b.field("playing", CutScene::Fields::playing);
+  b.field("elapsed", CutScene::Fields::elapsed);
   b.op("Play", &CutScene::Play);
   b.op("Skip", &CutScene::Skip);
 }
@@ -89,11 +96,21 @@ void CutScene::update() {
 
 void CutScene::Skip() {
   if (!playing_) return;
+  keysChanged();
+  if (!playing_) return;
   for (size_t k : order_) run(k, true);
   finish();
 }
 
+bool CutScene::keysChanged() {
+  if (keys_.size() == keyTimes.size() && order_.size() == keyTimes.size()) return false;
+  log::warning("CutScene on \"" + gameObject().name() + "\": its keys changed while it played; it starts again");
+  Play();
+  return true;
+}
+
 void CutScene::advance(float seconds) {
+  if (keysChanged()) return;
   elapsed_ += seconds;
   for (size_t k : order_) {
     if (keyTimes[k] > elapsed_) break;

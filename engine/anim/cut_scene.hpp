@@ -60,6 +60,9 @@ class CutScene : public Component {
   /// Seconds from the start to the end of its last key.
   float length() const;
 
+  /// Field access for the registry (the playing state shown to scenarios).
+  struct Fields;
+
  private:
   enum class Action { Move, Activate, Deactivate, Unknown };
   struct KeyState {
@@ -68,6 +71,8 @@ class CutScene : public Component {
     Vec3 fromPosition{0.0f};
     Quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
+  /// True (and playing from the start again) when the keys changed in number since Play.
+  bool keysChanged();
   void advance(float seconds);
   void run(size_t key, bool toEnd);
   void finish();

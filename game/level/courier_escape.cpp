@@ -15,6 +15,7 @@ constexpr const char* kAnimStateParameter = "AnimState";
 constexpr int kAnimRun = 2;
 
 TALON_DEFINE_COMPONENT(CourierEscape) {
+  b.field("Courier", &CourierEscape::Courier);
   b.field("Exit", &CourierEscape::Exit);
   b.field("runSpeed", &CourierEscape::runSpeed, {.above = 0});
   b.op("RunForExit", &CourierEscape::RunForExit);
@@ -22,15 +23,16 @@ TALON_DEFINE_COMPONENT(CourierEscape) {
 
 void CourierEscape::RunForExit() {
   if (running_) return;
+  engine::GameObject& courier = Courier.get() ? *Courier.get() : gameObject();
   engine::GameObject* exit = Exit.get();
-  auto* agent = gameObject().getComponent<engine::nav::NavMeshAgent>();
+  auto* agent = courier.getComponent<engine::nav::NavMeshAgent>();
   if (!exit || !agent) {
     log::warning("CourierEscape on \"" + gameObject().name() + "\": no exit or no navigation agent to run with");
     return;
   }
   running_ = true;
   // His brain would turn him back to the fight: the run is all he does now.
-  if (auto* brain = gameObject().getComponent<framework::NpcBrain>()) {
+  if (auto* brain = courier.getComponent<framework::NpcBrain>()) {
     brain->stopAllRoutines();
     brain->setEnabled(false);
   }
@@ -38,9 +40,9 @@ void CourierEscape::RunForExit() {
   agent->resume();
   if (!agent->setDestination(exit->transform().position()))
     log::warning("CourierEscape on \"" + gameObject().name() + "\": no path to the exit");
-  if (auto* animator = gameObject().getComponentInChildren<engine::anim::Animator>())
+  if (auto* animator = courier.getComponentInChildren<engine::anim::Animator>())
     animator->setInteger(kAnimStateParameter, kAnimRun);
-  log::debug("courier \"" + gameObject().name() + "\": running for the exit");
+  log::debug("courier \"" + courier.name() + "\": running for the exit");
 }
 
 }  // namespace game::level

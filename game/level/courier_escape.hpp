@@ -13,6 +13,8 @@ namespace game::level {
 class CourierEscape : public engine::Component {
   TALON_COMPONENT(CourierEscape, engine::Component)
  public:
+  /// The soldier who runs; empty: the object this component is on.
+  engine::Ref<engine::GameObject> Courier;
   /// Where he runs to.
   engine::Ref<engine::GameObject> Exit;
   /// His pace while running, units per second.

@@ -138,5 +138,21 @@ TEST(CutScene, KeysWithoutATargetOrAKnownActionAreSkippedAndTheRestPlays) {
   EXPECT_EQ(w.finished, 1);
 }
 
+TEST(CutScene, KeysChangedInNumberWhilePlayingStartItAgainInsteadOfReadingPastThem) {
+  CutSceneWorld w;
+  w.object->setActive(true);
+  w.run(1.2f);
+  w.player->keyTimes = {0.0f};
+  w.player->keyActions = {"Activate"};
+  w.player->keyTargets = {w.ending};
+  w.engine.step(kStep);
+  EXPECT_TRUE(w.ending->activeSelf());
+  EXPECT_FALSE(w.player->playing());
+  w.player->Play();
+  w.player->keyTimes.clear();
+  w.player->Skip();
+  EXPECT_FALSE(w.player->playing());
+}
+
 }  // namespace
 }  // namespace engine::anim
