@@ -14,15 +14,23 @@ namespace log = engine::log;
 constexpr const char* kAnimStateParameter = "AnimState";
 constexpr int kAnimRun = 2;
 
+struct CourierEscape::Fields {
+  static constexpr bool CourierEscape::*running = &CourierEscape::running_;
+};
+
 TALON_DEFINE_COMPONENT(CourierEscape) {
   b.field("Courier", &CourierEscape::Courier);
   b.field("Exit", &CourierEscape::Exit);
   b.field("runSpeed", &CourierEscape::runSpeed, {.above = 0});
+  b.field("running", CourierEscape::Fields::running);
   b.op("RunForExit", &CourierEscape::RunForExit);
 }
 
-void CourierEscape::RunForExit() {
-  if (running_) return;
+void CourierEscape::RunForExit() { asked_ = true; }
+
+void CourierEscape::update() {
+  if (!asked_ || running_) return;
+  asked_ = false;
   engine::GameObject& courier = Courier.get() ? *Courier.get() : gameObject();
   engine::GameObject* exit = Exit.get();
   auto* agent = courier.getComponent<engine::nav::NavMeshAgent>();

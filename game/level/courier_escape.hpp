@@ -20,13 +20,21 @@ class CourierEscape : public engine::Component {
   /// His pace while running, units per second.
   float runSpeed = 4.5f;
 
-  /// Once: his brain is switched off and his navigation agent sent to the exit at runSpeed,
-  /// his animation at a run. Without an exit or an agent it logs and he stays as he is.
+  /// Once: in the next frame his brain is switched off and his navigation agent sent to the
+  /// exit at runSpeed, his animation at a run (the next frame, since the call comes from inside
+  /// his brain's own pass, which would go on to give his agent orders of its own). Without an
+  /// exit or an agent it logs and he stays as he is.
   void RunForExit();
+  /// Starts the run asked for.
+  void update() override;
 
   bool running() const { return running_; }
 
+  /// Field access for the registry (the run shown to scenarios).
+  struct Fields;
+
  private:
+  bool asked_ = false;
   bool running_ = false;
 };
 

@@ -300,7 +300,7 @@ def level8(level):
     # where the player stands; walking into their view loses the mission.
     a = look_angle(level)
     sentries = [soldier("Sentry1", f"{pre}_sentry_1", ahead(level, 30, 28), a + 90),
-                soldier("Sentry2", f"{pre}_sentry_2", ahead(level, 8, 36), a + 120)]
+                soldier("Sentry2", f"{pre}_sentry_2", ahead(level, 8, 36), a + 150)]
     return [hud, general, script] + sentries
 
 
@@ -350,8 +350,8 @@ def scripted_pieces(level, children, enemies=None):
     elif level == 5:
         pieces = bomb_zone(level)
     elif level == 8:
-        bind_spotting(children, SPOTTED)
         pieces = level8(level)
+        bind_spotting(children + pieces, SPOTTED)
     elif level == 9:
         pieces = use_zone(level, line)
     elif level == 12:

@@ -26,6 +26,7 @@ TEST(CourierEscape, RunsForTheExitAndLeavesTheFightBehind) {
   });
   w.run(1.0f);
   courier->RunForExit();
+  w.step();
   EXPECT_FALSE(ai.enabled());
   w.run(5.0f);  // about 14.4 units at 5 units/s
   EXPECT_LT(glm::distance(ai.transform().position(), exit.transform().position()), 0.6f);
@@ -38,6 +39,7 @@ TEST(CourierEscape, WithoutAnExitLogsAndKeepsHisBrain) {
   npc::AI& ai = w.soldier({0.0f, 0.0f, 0.0f}, [&](npc::AI& a) { courier = &a.gameObject().addComponent<CourierEscape>(); });
   w.run(0.5f);
   courier->RunForExit();
+  w.step();
   EXPECT_TRUE(ai.enabled());
   EXPECT_FALSE(courier->running());
   EXPECT_TRUE(log.contains("no exit"));
