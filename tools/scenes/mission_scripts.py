@@ -373,8 +373,8 @@ def scripted_pieces(level, children, enemies=None):
 
 # --- Survival ----------------------------------------------------------------------------------
 
-SPAWN_POINT = [0, 7, -14]   # 16 units ahead of the start point (which faces +z) and 7 up
-BOTTLE = (0.3, 0.8, 0.3)
+SPAWN_POINT = [0, 4.5, -14]   # 16 units ahead of the start point (which faces +z), 4.5 up
+BOTTLE = (0.3, 0.8, 0.3)      # its size; the cylinder mesh is twice as tall as its scale
 
 
 def bottle_template(name, id, color):
@@ -382,15 +382,15 @@ def bottle_template(name, id, color):
     the spawn point, and a landing costs a chance."""
     return obj(name, [
         mesh("Cylinder", color),
-        box_collider([1, 1, 1]),
+        box_collider([1, 2, 1]),
         {"type": "BreakableProp", "fields": {"hitPoints": 20, "factionNum": 2, "breakSound": "sounds/glass_break.ogg"}},
-        {"type": "SurvivalBottle", "fields": {"throwVelocity": [0, 3, 0], "spread": 2.5, "gravity": 3.5,
+        {"type": "SurvivalBottle", "fields": {"throwVelocity": [0, 4, 0], "spread": 2.5, "gravity": 3.5,
                                               "landHeight": BOTTLE[1] / 2,
                                               "onLanded": [call("survival_game", "ChanceLoss")]}},
         {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1.0}},
         {"type": "ParticleBurst", "fields": {"lifetime": 0.8, "color": color}},
     ], [obj("Shards", [mesh("Box", color)], active=False, position=[0, -0.3, 0])],
-        id=id, active=False, scale=BOTTLE)
+        id=id, active=False, scale=[BOTTLE[0], BOTTLE[1] / 2, BOTTLE[2]])
 
 
 def survival_arena():
@@ -398,8 +398,8 @@ def survival_arena():
     with its bottle templates, the chances on a canvas of the arena's own, and fans."""
     ground = obj("Ground", [mesh("Box", "#4a5a3a"), box_collider([1, 1, 1])], position=[0, -0.5, 0],
                  scale=[200, 1, 200])
-    backdrop = obj("Backdrop", [mesh("Box", "#6f7b86"), box_collider([1, 1, 1])], position=[0, 6, 6],
-                   scale=[40, 12, 1])
+    backdrop = obj("Backdrop", [mesh("Box", "#59636b"), box_collider([1, 1, 1])], position=[0, 8, 16],
+                   scale=[60, 16, 1])
     crate_stack = [obj(f"Crate{i + 1}", [mesh("Box", "#8a6a3c"), box_collider([1, 1, 1])],
                        position=[x, 0.6, -10], scale=[1.2, 1.2, 1.2]) for i, x in enumerate((-9, -7.6, 8.4))]
     spawner = obj("BottleSpawner", [{"type": "SurvivalGame", "fields": {
