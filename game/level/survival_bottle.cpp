@@ -14,6 +14,7 @@ TALON_DEFINE_COMPONENT(SurvivalBottle) {
   b.field("landHeight", &SurvivalBottle::landHeight);
   b.field("brokenLinger", &SurvivalBottle::brokenLinger, {.min = 0});
   b.field("onLanded", &SurvivalBottle::onLanded);
+  b.field("onBroken", &SurvivalBottle::onBroken);
 }
 
 void SurvivalBottle::start() {
@@ -30,6 +31,7 @@ void SurvivalBottle::update() {
   if (const framework::BreakableProp* prop = prop_.get(); prop && prop->broken) {
     ended_ = true;
     engine().destroy(gameObject(), brokenLinger);
+    onBroken.invoke();
     return;
   }
   const float dt = time().deltaTime();

@@ -2,7 +2,7 @@
 // SurvivalBottle: a bottle of the survival arena, thrown from the spawn point. It flies on its
 // own path under gravity (standing still while game time is frozen) until it breaks or lands.
 // Landing unbroken raises onLanded (the scene binds SurvivalGame.ChanceLoss) and removes the
-// bottle; a broken one is removed once its burst has played. Either way nothing is left behind.
+// bottle; a broken one raises onBroken and is removed once its burst has played. Either way nothing is left behind.
 
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
@@ -25,6 +25,8 @@ class SurvivalBottle : public engine::Component {
   float brokenLinger = 1.0f;
   /// Raised once when it lands unbroken.
   engine::Event onLanded;
+  /// Raised once when it is seen broken (the scene binds SurvivalGame.RefillChances).
+  engine::Event onBroken;
 
   /// Draws the throw's spread and finds its BreakableProp.
   void start() override;

@@ -10,7 +10,7 @@ Every mission gets a canvas of its own under its root (drawn under the HUD and i
 the mission's objective in one line. Then, by mission:
 
      3  a chain of three checkpoints ahead; the goal medkit at the last one completes it
-     4  a turret turning on the rooftop ahead
+     4  a turret turning ahead (and in 14, 24, 34 and 44)
      5  a bomb zone: standing in it plants the bomb (a bar fills), and the cut-scene that
         follows (the camera pulls back, the blast) completes the mission; Use or Fire skips it
      6, 7, 10  buildings that EnvironmentSettings hides on these levels
@@ -358,7 +358,7 @@ def scripted_pieces(level, children, enemies=None):
         pieces = courier(level)
     else:
         pieces = [mission_canvas(level, line)]
-    if level == 4:
+    if level % 10 == 4:
         pieces.append(turret("Turret", ahead(level, 18, -7)))
     if level in (6, 7, 10):
         pieces += hidden_buildings(level)
@@ -386,7 +386,8 @@ def bottle_template(name, id, color):
         {"type": "BreakableProp", "fields": {"hitPoints": 20, "factionNum": 2, "breakSound": "sounds/glass_break.ogg"}},
         {"type": "SurvivalBottle", "fields": {"throwVelocity": [0, 4, 0], "spread": 2.5, "gravity": 3.5,
                                               "landHeight": BOTTLE[1] / 2,
-                                              "onLanded": [call("survival_game", "ChanceLoss")]}},
+                                              "onLanded": [call("survival_game", "ChanceLoss")],
+                                              "onBroken": [call("survival_game", "RefillChances")]}},
         {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1.0}},
         {"type": "ParticleBurst", "fields": {"lifetime": 0.8, "color": color}},
     ], [obj("Shards", [mesh("Box", color)], active=False, position=[0, -0.3, 0])],

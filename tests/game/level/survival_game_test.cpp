@@ -140,9 +140,14 @@ TEST(SurvivalBottle, ALandedBottleCostsAChanceAndIsRemoved) {
   EXPECT_EQ(a.chances->text, "9");
 }
 
-TEST(SurvivalBottle, ABrokenBottleIsRemovedAndCostsNothing) {
+TEST(SurvivalBottle, ABrokenBottleIsRemovedCostsNothingAndRaisesItsBreakOnce) {
   Arena a;
   a.flight->onLanded.addPersistentCall({a.game, "ChanceLoss", {}});
+  // The break's event, bound here where the count shows it: it must come exactly once.
+  engine::GameObject& counter = a.w.child(*a.w.hudObject, "Breaks");
+  auto& breaks = counter.addComponent<SurvivalGame>();
+  breaks.ChancesText = &counter.addComponent<engine::ui::Text>();
+  a.flight->onBroken.addPersistentCall({&breaks, "ChanceLoss", {}});
   a.w.step();
   auto* prop = a.w.engine.findObjectOfType<framework::BreakableProp>();
   ASSERT_NE(prop, nullptr);
@@ -150,6 +155,7 @@ TEST(SurvivalBottle, ABrokenBottleIsRemovedAndCostsNothing) {
   a.w.run(a.flight->brokenLinger + 0.2f);
   EXPECT_EQ(a.liveBottles(), 0);
   EXPECT_EQ(a.chances->text, "10");
+  EXPECT_EQ(breaks.ChancesText->text, "9");
 }
 
 TEST(SurvivalBottle, AnHourOfBottlesHoldsNoMoreObjectsThanAMinute) {
