@@ -25,14 +25,22 @@ void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
 
 }  // namespace
 
+void UseBtnScript::showUseButton(bool shown) {
+  if (engine::input::TouchControls* touch = touch_.get()) {
+    touch->showControl(kTouchUseButton, shown);
+    if (shown) touch_ = nullptr;
+  }
+  setActive(UseButton, shown);
+}
+
 void UseBtnScript::start() {
   isDone_ = false;
+  // The touch controls show their buttons every frame: the one to keep hidden is told to them.
   if (!UseButton) {
-    UseButton = engine().findAny(kTouchUseButton);
-    borrowedTouchButton_ = static_cast<bool>(UseButton);
-    if (!UseButton) engine::log::debug("UseBtnScript: no use button on screen to reveal");
+    touch_ = engine().findObjectOfType<engine::input::TouchControls>(true);
+    if (!touch_) engine::log::debug("UseBtnScript: no use button on screen to reveal");
   }
-  setActive(UseButton, false);
+  showUseButton(false);
   setActive(SniperPanel, false);
 }
 
@@ -40,15 +48,13 @@ void UseBtnScript::onTriggerEnter(engine::Component& other) {
   if (!other.gameObject().compareTag("Player") || isDone_) return;
   engine::log::debug("Use Button Script");
   isDone_ = true;
-  setActive(UseButton, true);
+  showUseButton(true);
   setActive(SniperPanel, true);
   invoke("HideSniperPanel", kSniperHintSeconds);
 }
 
 void UseBtnScript::HideSniperPanel() { setActive(SniperPanel, false); }
 
-void UseBtnScript::onDestroy() {
-  if (borrowedTouchButton_) setActive(UseButton, true);
-}
+void UseBtnScript::onDestroy() { showUseButton(true); }
 
 }  // namespace game::level

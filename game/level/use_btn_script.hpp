@@ -1,10 +1,12 @@
 #pragma once
 // UseBtnScript: a zone that, the first time the player enters it, reveals the HUD's use button
 // and shows the sniper hint for 1.5 s. The button starts hidden and stays shown afterwards.
-// Without a UseButton set in the scene it works on the touch layer's "UseButton", which outlives
-// the scene: that one is shown again when the zone goes, so only this level starts without it.
+// Without a UseButton set in the scene it works on the on-screen touch controls' "UseButton",
+// which outlive the scene: that one is shown again when the zone goes, so only this level starts
+// without it.
 
 #include "engine/core/component.hpp"
+#include "engine/input/touch_controls.hpp"
 
 namespace game::level {
 
@@ -35,8 +37,9 @@ class UseBtnScript : public engine::Component {
   struct Fields;
 
  private:
+  void showUseButton(bool shown);
   bool isDone_ = false;
-  bool borrowedTouchButton_ = false;
+  engine::Ref<engine::input::TouchControls> touch_;  // set while it keeps the touch USE hidden
 };
 
 }  // namespace game::level

@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_listener.hpp"
 #include "engine/core/log.hpp"
+#include "engine/input/touch_controls.hpp"
 #include "engine/render/components.hpp"
 #include "engine/ui/slider.hpp"
 #include "framework/weapons/weapon_inventory.hpp"
@@ -235,17 +236,37 @@ TEST(UseBtnScript, TheFirstEntryRevealsTheButtonForGoodAndTheHintForOneAndAHalfS
   EXPECT_TRUE(button.activeSelf());
 }
 
-TEST(UseBtnScript, BorrowsTheTouchLayersButtonAndGivesItBackWhenTheLevelGoes) {
-  auto w = std::make_unique<LevelWorld>(mission(9));
-  engine::Scene& touchLayer = w->engine.createScene("Touch", -1);
-  engine::GameObject& button = touchLayer.createObject(kTouchUseButton);
-  w->objectNamed("UseZone").addComponent<UseBtnScript>();
-  w->step();
-  EXPECT_FALSE(button.activeSelf());
-  engine::GameObject& zoneObject = *w->engine.findAny("UseZone");
-  w->engine.destroy(zoneObject);
-  w->step();
+TEST(UseBtnScript, HidesTheTouchLayersUseButtonUntilTheZoneAndGivesItBackWhenTheLevelGoes) {
+  LevelWorld w(mission(9));
+  // The touch layer, kept across scenes, shows its controls every frame.
+  engine::Scene& kept = w.engine.createScene("Touch", -1);
+  engine::GameObject& layer = kept.createObject("TouchControls");
+  layer.addComponent<engine::input::TouchControls>();
+  engine::GameObject& button = kept.createObject(kTouchUseButton, &layer.transform());
+  engine::GameObject& fire = kept.createObject("FireButton", &layer.transform());
+  engine::GameObject& zoneObject = w.objectNamed("UseZone");
+  auto& zone = zoneObject.addComponent<UseBtnScript>();
+  engine::Component& player = visitor(w, "Player");
+  w.step(3);
+  EXPECT_FALSE(button.activeSelf()) << "hidden, and kept hidden frame after frame";
+  EXPECT_TRUE(fire.activeSelf());
+  zone.onTriggerEnter(player);
+  w.step(3);
   EXPECT_TRUE(button.activeSelf());
+
+  // A level left before the zone gives the button back to the next one.
+  LevelWorld again(mission(9));
+  engine::Scene& keptAgain = again.engine.createScene("Touch", -1);
+  engine::GameObject& layerAgain = keptAgain.createObject("TouchControls");
+  layerAgain.addComponent<engine::input::TouchControls>();
+  engine::GameObject& buttonAgain = keptAgain.createObject(kTouchUseButton, &layerAgain.transform());
+  engine::GameObject& zoneAgain = again.objectNamed("UseZone");
+  zoneAgain.addComponent<UseBtnScript>();
+  again.step(2);
+  EXPECT_FALSE(buttonAgain.activeSelf());
+  again.engine.destroy(zoneAgain);
+  again.step(2);
+  EXPECT_TRUE(buttonAgain.activeSelf());
 }
 
 // --- The failure trigger -----------------------------------------------------------------------
