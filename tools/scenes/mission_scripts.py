@@ -309,7 +309,7 @@ def level8(level):
 def use_zone(level, line):
     pre = f"level_{level}"
     hint = ui("SniperHint", [rect((0, 120), (760, 64)), image(PANEL)], [
-        ui("Text", [stretch(), text("Sniper nest ahead: press USE at the rifle", 28, ACCENT)])],
+        ui("Text", [stretch(), text("Sniper on the rooftops: keep to cover", 28, ACCENT)])],
         id=f"{pre}_sniper_hint", active=False)
     hud = mission_canvas(level, line, [hint])
     zone = obj("SniperZone", [box_collider([4, 3, 4], trigger=True, center=[0, 1.5, 0]),
