@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/clip_library.hpp"
+#include "engine/anim/cut_scene.hpp"
 #include "engine/anim/register.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -26,7 +27,10 @@ TALON_DEFINE_COMPONENT(Animator) {
   b.op("SetTrigger", &Animator::setTriggerNamed);
 }
 
-void registerComponents(ComponentRegistry& registry) { registry.add<Animator>(); }
+void registerComponents(ComponentRegistry& registry) {
+  registry.add<Animator>();
+  registry.add<CutScene>();
+}
 
 namespace {
 

@@ -2,6 +2,6 @@
 #include "engine/core/component_type.hpp"
 
 namespace engine::anim {
-/// Registers the animation component types (Animator).
+/// Registers the animation component types (Animator, CutScene).
 void registerComponents(ComponentRegistry& registry);
 }  // namespace engine::anim

@@ -126,11 +126,23 @@ void TouchControls::setVisible(bool on) {
   apply();
 }
 
+void TouchControls::showControl(std::string_view name, bool shown) {
+  const auto it = std::find(hiddenControls_.begin(), hiddenControls_.end(), name);
+  if (shown && it != hiddenControls_.end()) hiddenControls_.erase(it);
+  if (!shown && it == hiddenControls_.end()) hiddenControls_.emplace_back(name);
+  apply();
+}
+
+bool TouchControls::controlShown(std::string_view name) const {
+  return std::find(hiddenControls_.begin(), hiddenControls_.end(), name) == hiddenControls_.end();
+}
+
 void TouchControls::apply() {
   const bool show = shown();
   for (Transform* child : transform().children()) {
     GameObject& o = child->gameObject();
-    if (o.activeSelf() != show) o.setActive(show);
+    const bool wanted = show && controlShown(o.name());
+    if (o.activeSelf() != wanted) o.setActive(wanted);
   }
 }
 

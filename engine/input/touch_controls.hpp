@@ -107,8 +107,8 @@ class TouchLookArea : public TouchControl {
 };
 
 /// The root of a set of on-screen controls: shows its child objects while `visible` is set and
-/// the active scene's build index is in `scenes` (every scene when empty); hidden controls let
-/// go of their pointers.
+/// the active scene's build index is in `scenes` (every scene when empty), except those the game
+/// has hidden one by one (showControl); hidden controls let go of their pointers.
 class TouchControls : public Component {
   TALON_COMPONENT(TouchControls, Component)
  public:
@@ -119,6 +119,11 @@ class TouchControls : public Component {
   bool shown() const;
   /// Sets `visible` and shows or hides the controls at once.
   void setVisible(bool visible);
+  /// Shows (true) or keeps hidden (false) the control named `name` (a child of the root, such
+  /// as "UseButton") whenever the others are shown; at once. Every control is shown at first.
+  void showControl(std::string_view name, bool shown);
+  /// False while showControl has hidden the control named `name`.
+  bool controlShown(std::string_view name) const;
 
   void onEnable() override;
   void onDisable() override;
@@ -126,6 +131,7 @@ class TouchControls : public Component {
 
  private:
   void apply();
+  std::vector<std::string> hiddenControls_;
 };
 
 /// The sort order of the on-screen controls' canvas: over the game's own canvases, so that they

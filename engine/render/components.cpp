@@ -23,6 +23,8 @@ TALON_DEFINE_COMPONENT(Camera) {
   b.field("farClip", &Camera::farClip);
   b.field("clearColor", &Camera::clearColor);
   b.field("sky", &Camera::sky);
+  b.field("useOcclusionCulling", &Camera::useOcclusionCulling);
+  b.field("depth", &Camera::depth);
 }
 
 TALON_DEFINE_COMPONENT(Light) {
@@ -104,13 +106,15 @@ struct MainCameraAnswer {
 thread_local MainCameraAnswer lastMainCamera;
 
 Camera* findMainCamera(const Engine& engine) {
-  Camera* first = nullptr;
+  Camera* tagged = nullptr;
+  Camera* any = nullptr;
   for (Component* c : engine.findObjectsOfType(Camera::staticType())) {
     if (!c->isActiveAndEnabled()) continue;
-    if (c->gameObject().compareTag("MainCamera")) return static_cast<Camera*>(c);
-    if (!first) first = static_cast<Camera*>(c);
+    auto* camera = static_cast<Camera*>(c);
+    if (camera->gameObject().compareTag("MainCamera") && (!tagged || camera->depth > tagged->depth)) tagged = camera;
+    if (!any || camera->depth > any->depth) any = camera;
   }
-  return first;
+  return tagged ? tagged : any;
 }
 
 }  // namespace

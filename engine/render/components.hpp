@@ -56,11 +56,19 @@ class Camera : public Component {
   Color clearColor{0.19f, 0.30f, 0.47f, 1.0f};
   /// Draws the RenderSettings sky gradient behind the scene instead of clearColor.
   bool sky = true;
+  /// Leaves out meshes hidden behind large solid boxes (see culling.hpp). Scenes whose tall
+  /// buildings are switched off, or seen through, turn it off.
+  bool useOcclusionCulling = true;
+  /// Among the cameras that could be the main one, the one with the highest depth is seen: a
+  /// cut-scene's camera, switched on, takes over from the player's.
+  int depth = 0;
 
-  /// The camera the game is seen through: the first enabled Camera on an active object tagged
-  /// "MainCamera", else the first enabled Camera on an active object; nullptr when there is none.
-  /// The answer is kept until a camera is switched on or off or destroyed, or a tag is set, so
-  /// that asking every frame does not walk every object of a large scene.
+  /// The camera the game is seen through: of the enabled Cameras on active objects tagged
+  /// "MainCamera", the one with the highest depth (the first of equals); when none is tagged, the
+  /// same among all enabled Cameras on active objects; nullptr when there is none. The answer is
+  /// kept until a camera is switched on or off or destroyed, or a tag is set, so that asking
+  /// every frame does not walk every object of a large scene (a depth changed on a camera that
+  /// stays on is seen at the next such change).
   static Camera* main(const Engine& engine);
 
   void onEnable() override;

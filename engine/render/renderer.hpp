@@ -27,6 +27,8 @@ struct FrameStats {
   /// renderers they drew.
   int sceneDrawCalls = 0;
   int meshesDrawn = 0;
+  /// Scene meshes left out because a large solid box hides them (Camera::useOcclusionCulling).
+  int meshesCulled = 0;
   /// Particles: draw calls (one for all of them, none when none is alive) and particles drawn.
   int particleDrawCalls = 0;
   int particlesDrawn = 0;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.hpp"
+#include "engine/render/culling.hpp"
 #include "engine/render/fog.hpp"
 #include "engine/render/meshes.hpp"
 #include "engine/render/renderer.hpp"
@@ -205,10 +206,35 @@ void ScenePass::draw(Engine& engine, const Camera* camera, Vec2 size, FrameStats
     ++stats.triangles;
   }
 
-  // Gather every drawn mesh renderer with its batch.
+  const std::vector<Component*> renderers = engine.findObjectsOfType(MeshRenderer::staticType());
+
+  // Gather the large solid boxes that may hide others, the largest in view first.
+  occluders_.clear();
+  if (camera->useOcclusionCulling) {
+    for (Component* c : renderers) {
+      if (!c->isActiveAndEnabled()) continue;
+      const auto& renderer = static_cast<const MeshRenderer&>(*c);
+      if (renderer.color.w < 0.999f || renderer.shapeKind() != Shape::Box) continue;
+      const Mat4& model = c->transform().localToWorld();
+      if (!canOcclude(model)) continue;
+      Occluder occluder;
+      occluder.worldToBox = glm::inverse(model);
+      occluder.owner = c;
+      const float size = glm::length(Vec3(model[0])) + glm::length(Vec3(model[1])) + glm::length(Vec3(model[2]));
+      occluder.weight = size / std::max(glm::distance(Vec3(model[3]), cameraPosition), 1e-3f);
+      occluders_.push_back(occluder);
+    }
+    if (occluders_.size() > kMaxOccluders) {
+      std::partial_sort(occluders_.begin(), occluders_.begin() + kMaxOccluders, occluders_.end(),
+                        [](const Occluder& a, const Occluder& b) { return a.weight > b.weight; });
+      occluders_.resize(kMaxOccluders);
+    }
+  }
+
+  // Gather every drawn mesh renderer with its batch, leaving out those an occluder hides.
   gathered_.clear();
   depths_.clear();
-  for (Component* c : engine.findObjectsOfType(MeshRenderer::staticType())) {
+  for (Component* c : renderers) {
     if (!c->isActiveAndEnabled()) continue;
     const auto& renderer = static_cast<const MeshRenderer&>(*c);
     if (renderer.color.w <= 0.0f) continue;
@@ -216,6 +242,17 @@ void ScenePass::draw(Engine& engine, const Camera* camera, Vec2 size, FrameStats
     if (!parseShape(renderer.shape, shape) && unknownShapes_.insert(renderer.shape).second)
       log::warning("MeshRenderer on \"" + c->gameObject().name() + "\": unknown shape \"" + renderer.shape +
                    "\", drawn as a box");
+    if (!occluders_.empty()) {
+      Vec3 corners[8];
+      boundsCorners(shape, c->transform().localToWorld(), corners);
+      const bool hidden = std::any_of(occluders_.begin(), occluders_.end(), [&](const Occluder& o) {
+        return o.owner != c && hiddenBehind(o, cameraPosition, corners);
+      });
+      if (hidden) {
+        ++stats.meshesCulled;
+        continue;
+      }
+    }
     BatchKey key;
     key.shape = shape;
     key.transparent = renderer.color.w < 0.999f;

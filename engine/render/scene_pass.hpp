@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/components.hpp"
+#include "engine/render/culling.hpp"
 #include "engine/render/gl.hpp"
 #include "engine/render/textures.hpp"
 
@@ -73,6 +74,7 @@ class ScenePass {
   std::vector<float> depths_;
   std::vector<uint32_t> order_;
   std::vector<Instance> instances_;
+  std::vector<Occluder> occluders_;
 };
 
 }  // namespace engine::render

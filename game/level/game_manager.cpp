@@ -259,9 +259,16 @@ void GameManager::BulletsCounter() {
     return;
   }
   showRounds(gun->roundsLeft);
+  if (gun->roundsLeft > 0) return;
+  // An empty magazine with reserve rounds behind it is a reload, not the end: the player can
+  // still fire (a mission that hands out the rack gives reserves).
+  if (gun->reloads && gun->reserveAmmo > 0) {
+    gun->Reload();
+    return;
+  }
   // Out of rounds with any enemy left, the mission cannot be won any more. With none left the
   // final shot also made the final kill, and the win is already on its way.
-  if (gun->roundsLeft <= 0 && remainingEnemies() > 0) {
+  if (remainingEnemies() > 0) {
     if (UIManager* hud = UIManager::instance.get())
       hud->Game_LossWithReason(kLostOutOfRounds);
     else

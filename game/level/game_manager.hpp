@@ -94,8 +94,9 @@ class GameManager : public framework::LevelRules {
   void ScoreAddForHead();
   /// Level score + 250, balance + 250: the bonus of a level completed or skipped first.
   void ScoreAddForLevel();
-  /// After a shot of a mission: shows the rounds left and, once they are gone while enemies are
-  /// left, starts the loss. Nothing in survival.
+  /// After a shot of a mission: shows the rounds left; an empty magazine with reserve rounds
+  /// starts a reload, and once the rounds and the reserve are gone while enemies are left, the
+  /// loss starts. Nothing in survival.
   void BulletsCounter();
   /// The rewarded continue: the gun gets kRefillRounds rounds, the look control is enabled again
   /// and the HUD shows the rounds.

@@ -12,6 +12,7 @@
 #include "engine/input/input.hpp"
 #include "game/ads/ads_manager.hpp"
 #include "game/level/game_manager.hpp"
+#include "game/level/level8.hpp"
 #include "game/progress/scenes.hpp"
 #include "game/progress/stored_keys.hpp"
 #include "services/platform_screen.hpp"
@@ -47,6 +48,7 @@ TALON_DEFINE_COMPONENT(UIManager) {
   b.op("Game_Loss", &UIManager::Game_Loss);
   b.op("Game_LossWithReason", &UIManager::Game_LossWithReason);
   b.op("Game_Paused", &UIManager::Game_Paused);
+  b.op("Spotted", &UIManager::Spotted);
   b.op("PanelButtons", &UIManager::PanelButtons);
   b.op("Skip_Level", &UIManager::Skip_Level);
   b.op("PlayerRewards", &UIManager::PlayerRewards);
@@ -308,6 +310,14 @@ void UIManager::Skip_Level() {
 }
 
 void UIManager::Game_Loss() { Game_LossWithReason(kLostMissionFailed); }
+
+void UIManager::Spotted() {
+  if (Level8* script = Level8::instance.get())
+    script->General_Run();
+  else
+    log::warning("UIManager: the player was spotted, but the level has no Level8 to show the general");
+  Game_LossWithReason(kLostSpotted);
+}
 
 void UIManager::Game_LossWithReason(std::string reason) {
   if (engine::ui::Text* text = FailReason.get()) text->text = reason;

@@ -107,6 +107,10 @@ class UIManager : public engine::Component {
   void Game_Loss();
   /// The loss, with the fail panel saying why (kLostTimeUp, kLostSpotted, ...).
   void Game_LossWithReason(std::string reason);
+  /// A soldier spotted the player on level 8: the general and his hint are shown (Level8's
+  /// General_Run), then the loss, its panel saying kLostSpotted. Without a Level8 it logs and
+  /// still loses.
+  void Spotted();
   /// The pause button: the pause panel, the HUD hidden (time freezes 1.5 s later), the pause ad.
   void Game_Paused();
   /// The "Pause" input (Escape, the pad's Start) does what the HUD's pause button does while the

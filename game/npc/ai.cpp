@@ -48,6 +48,7 @@ Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
 
 TALON_DEFINE_COMPONENT(AI) {
   b.field("spawned", &AI::spawned);
+  b.field("onSpotPlayer", &AI::onSpotPlayer);
   b.field("playerObj", &AI::playerObj);
   b.field("playerTransform", &AI::playerTransform);
   b.field("NPCMgrObj", &AI::NPCMgrObj);
@@ -558,6 +559,8 @@ void AI::CanSeeTarget() {
   const float now = time().time();
   // 1. Warm-up after a spawn.
   if (now < spawnTime + kWarmUp) return;
+  const bool sawPlayer = playerInSight;
+  playerInSight = false;
 
   // 2. A lost target: its soldier switched off, or its object inactive (a destroyed one reads
   // as missing).
@@ -656,6 +659,8 @@ void AI::CanSeeTarget() {
   if (!blocked) {
     targetVisible = true;
     pursueTarget = targetIsLeanPoint();
+    playerInSight = playerTarget;
+    if (playerInSight && !sawPlayer) onSpotPlayer.invoke();
     return;
   }
 

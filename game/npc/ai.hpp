@@ -30,6 +30,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/nav/nav_mesh_agent.hpp"
 #include "engine/physics/collider.hpp"
@@ -158,6 +159,11 @@ class AI : public framework::NpcBrain {
   bool drawDebugGizmos = false;
   engine::Ref<engine::GameObject> target;
   bool targetVisible = false;
+  /// Raised by a sight check that sees the player (his body or his lean point) when this
+  /// soldier's previous check did not.
+  engine::Event onSpotPlayer;
+  /// Whether the latest sight check saw the player.
+  bool playerInSight = false;
   float lastVisibleTime = 0.0f;
   engine::Vec3 targetPos{0.0f};
   float targetRadius = 0.0f;

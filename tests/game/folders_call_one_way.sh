@@ -1,7 +1,7 @@
 #!/bin/sh
-# The game's folders call one way: progress ← menu, progress ← level → camera, and ads stands
-# alone. Each rule names a folder and the game folders it must not include; a broken rule prints
-# the offending lines and fails.
+# The game's folders call one way: progress ← menu, progress ← level → camera, and ads and the
+# ambient props stand alone. Each rule names a folder and the game folders it must not include;
+# a broken rule prints the offending lines and fails.
 # Usage: folders_call_one_way.sh SOURCE_ROOT
 root=${1:-.}
 status=0
@@ -20,4 +20,5 @@ rule camera level menu ads
 rule level menu
 rule menu level camera
 rule ads level menu camera
+rule props level menu camera ads npc
 exit $status

@@ -37,6 +37,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mission_soldiers  # noqa: E402
+import mission_scripts  # noqa: E402
 from scene_parts import call, rect, stretch, text  # noqa: E402
 
 MISSIONS = 50
@@ -380,7 +381,7 @@ def ground():
 
 def level_props(n):
     if n == SURVIVAL_LEVEL:
-        return [ground()]
+        return mission_scripts.survival_arena()
     return [ground()] + mission_soldiers.soldiers(n, enemies(n), look_angle(n), START)
 
 
@@ -389,7 +390,10 @@ def levels():
     for n in range(1, LEVELS + 1):
         name = "Survival" if n == SURVIVAL_LEVEL else f"Level{n}"
         start = obj("StartPoint", id=f"start_{n}", layer=0, position=START)
-        roots.append(obj(name, children=[start] + level_props(n), id=f"level_{n}", active=False, layer=0,
+        children = [start] + level_props(n)
+        if n != SURVIVAL_LEVEL:
+            children += mission_scripts.scripted_pieces(n, children, enemies(n))
+        roots.append(obj(name, children=children, id=f"level_{n}", active=False, layer=0,
                          position=level_origin(n)))
     return obj("Levels", children=roots, layer=0)
 

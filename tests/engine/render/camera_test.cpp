@@ -126,6 +126,21 @@ TEST_F(CameraGeometry, FindsTheMainCameraAfreshAfterEveryChangeThatCanMoveIt) {
   EXPECT_EQ(Camera::main(engine_), &first);
 }
 
+TEST_F(CameraGeometry, ASwitchedOnCameraOfGreaterDepthTakesOverTheView) {
+  Camera& player = camera({}, {}, "Player");
+  player.gameObject().setTag("MainCamera");
+  Camera& cutScene = camera({}, {}, "CutScene");
+  cutScene.gameObject().setTag("MainCamera");
+  cutScene.depth = 1;
+  Camera& untagged = camera({}, {}, "Untagged");
+  untagged.depth = 5;
+  EXPECT_EQ(Camera::main(engine_), &cutScene) << "the deeper of the tagged ones; untagged ones do not count";
+  cutScene.gameObject().setActive(false);
+  EXPECT_EQ(Camera::main(engine_), &player);
+  player.gameObject().setTag("");
+  EXPECT_EQ(Camera::main(engine_), &untagged) << "none tagged: the deepest of all";
+}
+
 TEST(CameraClipping, FixesUpUnusableClipDistancesAndFieldsOfView) {
   Engine engine;
   Camera& cam = engine.createScene("c").createObject("C").addComponent<Camera>();

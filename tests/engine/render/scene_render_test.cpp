@@ -34,6 +34,28 @@ TEST_F(SceneRendering, DrawsEachBoxInItsColourAtItsProjectedCentre) {
   EXPECT_LT(colorDistance(picture.colorAtScreen({1, 1}), camera.clearColor), 0.02f);
 }
 
+TEST_F(SceneRendering, LeavesOutWhatAWallHidesUnlessTheCameraSaysNot) {
+  Camera& camera = addCamera({0, 1, -10}, {0.1f, 0.1f, 0.1f, 1});
+  addFlatLight();
+  MeshRenderer& wall = addMesh("Wall", Shape::Box, {0, 1, 0}, {0, 1, 0, 1});
+  wall.transform().setLocalScale({12, 8, 0.3f});
+  addMesh("Behind", Shape::Box, {0, 1, 6}, {1, 0, 0, 1});
+  addMesh("Beside", Shape::Sphere, {11, 1, 6}, {0, 0, 1, 1});
+  for (bool culling : {true, false}) {
+    SCOPED_TRACE(culling ? "culling" : "no culling");
+    camera.useOcclusionCulling = culling;
+    const Pixels picture = frame();
+    const FrameStats& stats = view_->renderer().stats();
+    EXPECT_EQ(stats.meshesCulled, culling ? 1 : 0);
+    EXPECT_EQ(stats.meshesDrawn, culling ? 2 : 3);
+    // The picture is the same either way: the wall in front, the sphere beside it.
+    const Vec3 middle = camera.worldToScreenPoint({0, 1, 0}, screen());
+    EXPECT_LT(colorDistance(picture.colorAtScreen({middle.x, middle.y}), {0, 1, 0, 1}), 0.02f);
+    const Vec3 beside = camera.worldToScreenPoint({11, 1, 6}, screen());
+    EXPECT_LT(colorDistance(picture.colorAtScreen({beside.x, beside.y}), {0, 0, 1, 1}), 0.02f);
+  }
+}
+
 TEST_F(SceneRendering, DrawsNothingWithoutACameraButAPlainBackdrop) {
   addFlatLight();
   addMesh("Box", Shape::Box, {0, 0, 0}, {1, 0, 0, 1});

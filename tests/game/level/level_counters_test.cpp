@@ -134,6 +134,24 @@ TEST(BulletsCounter, AnEmptyGunLosesTheMissionWhileAnyEnemyIsLeft) {
   }
 }
 
+TEST(BulletsCounter, AnEmptyMagazineWithReserveLeftReloadsInsteadOfLosing) {
+  LevelWorld w;
+  w.step();
+  w.gun->roundsLeft = 0;
+  w.gun->reserveAmmo = 24;
+  w.manager->BulletsCounter();
+  EXPECT_FALSE(w.failPanel->activeSelf()) << "the player can still fire";
+  EXPECT_TRUE(w.gun->reloading());
+  w.run(w.gun->reloadTime + 0.2f);
+  EXPECT_GT(w.gun->roundsLeft, 0);
+
+  // With the reserve spent too, the empty gun loses.
+  w.gun->roundsLeft = 0;
+  w.gun->reserveAmmo = 0;
+  w.manager->BulletsCounter();
+  EXPECT_TRUE(w.failPanel->activeSelf());
+}
+
 TEST(BulletsCounter, DoesNothingInSurvival) {
   LevelSetUp setUp;
   setUp.storedLevel = progress::kSurvivalLevel;
