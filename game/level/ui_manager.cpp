@@ -312,6 +312,11 @@ void UIManager::Skip_Level() {
 void UIManager::Game_Loss() { Game_LossWithReason(kLostMissionFailed); }
 
 void UIManager::Spotted() {
+  // Two soldiers may spot the player in the same moment: the mission is lost once.
+  if (lossStanding_) {
+    log::debug("UIManager: spotted again while the mission is lost; nothing more");
+    return;
+  }
   if (Level8* script = Level8::instance.get())
     script->General_Run();
   else

@@ -382,7 +382,11 @@ def ground():
 def level_props(n):
     if n == SURVIVAL_LEVEL:
         return mission_scripts.survival_arena()
-    return [ground()] + mission_soldiers.soldiers(n, enemies(n), look_angle(n), START)
+    # A mission's scripted pieces may bring enemy soldiers of their own (level 8's sentries, the
+    # courier): the guards and patrols make up the rest of the mission's enemy count.
+    scripted = sum(1 for piece in mission_scripts.scripted_pieces(n, [], enemies(n))
+                   if str(piece.get("template", "")).startswith("soldier_enemy"))
+    return [ground()] + mission_soldiers.soldiers(n, enemies(n) - scripted, look_angle(n), START)
 
 
 def levels():

@@ -328,6 +328,10 @@ TEST(Level8, BeingSpottedShowsTheGeneralWithHisHintAndLosesTheLevel) {
   EXPECT_TRUE(general.activeSelf());
   EXPECT_TRUE(tip.activeSelf());
   EXPECT_EQ(losses(w, 8), 1);
+  // A second sentry spotting him in the same moment loses nothing more.
+  w.hud->Spotted();
+  w.step();
+  EXPECT_EQ(losses(w, 8), 1);
 }
 
 TEST(Level8, SpottedWithTheGeneralOrTheScriptMissingLogsAndStillLoses) {
