@@ -33,7 +33,8 @@ std::string pointerStep(std::string_view key) {
 }
 
 void onlyKeys(const Json& object, std::initializer_list<const char*> keys, const std::string& place) {
-  for (const auto& [key, value] : object.items()) {
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const std::string& key = it.key();
     if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
       throw Problem{place + "/" + pointerStep(key), "unknown key " + quote(key)};
   }
