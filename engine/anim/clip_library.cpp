@@ -21,10 +21,22 @@ struct Problem {
 
 std::string quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+/// `key` as one step of a JSON pointer: ~ and / escaped.
+std::string pointerStep(std::string_view key) {
+  std::string step;
+  for (const char c : key) {
+    if (c == '~') step += "~0";
+    else if (c == '/') step += "~1";
+    else step += c;
+  }
+  return step;
+}
+
 void onlyKeys(const Json& object, std::initializer_list<const char*> keys, const std::string& place) {
-  for (const auto& [key, value] : object.items()) {
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const std::string& key = it.key();
     if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
-      throw Problem{place + "/" + key, "unknown key " + quote(key)};
+      throw Problem{place + "/" + pointerStep(key), "unknown key " + quote(key)};
   }
 }
 

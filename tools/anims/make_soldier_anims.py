@@ -252,8 +252,10 @@ def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "content")
     folder = os.path.join(content, "anims")
     os.makedirs(folder, exist_ok=True)
+    # A stride covers 4 x leg length x sin(stride) a pass: the walk's 1.07 m in 1.1 s keeps up with
+    # a soldier's walking speed (1 m/s); the run's 2.1 m in 0.7 s is a sprint's look, if not its pace.
     clips = [idle(),
-             gait("soldier_walk", 1.1, stride=25.0, arm_swing=14.0, lean=2.0, twist=4.0, lift=1.0),
+             gait("soldier_walk", 1.1, stride=20.0, arm_swing=14.0, lean=2.0, twist=4.0, lift=1.0),
              gait("soldier_run", 0.7, stride=38.0, arm_swing=22.0, lean=12.0, twist=7.0, lift=0.6),
              attack()]
     write(os.path.join(folder, "soldier.json"), {"clips": clips})

@@ -153,6 +153,7 @@ TEST(ClipLibrary, RefusesAFileThatIsNotAClipFile) {
       {R"({"clips": [)", "bad.json:1:"},
       {R"([1, 2])", "bad.json: at /: expected an object with \"clips\""},
       {R"({"clip": []})", "bad.json: at /clip: unknown key \"clip\""},
+      {R"({"clips": [], "a/b~": 1})", "bad.json: at /a~1b~0: unknown key \"a/b~\""},
       {R"({"clips": {}})", "bad.json: at /clips: expected an array of clips"},
   };
   for (const BrokenCase& c : cases) {

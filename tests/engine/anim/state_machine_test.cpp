@@ -50,6 +50,8 @@ TEST(StateMachineDefinition, NamesTheEntryAndTheProblemOfEachBadLine) {
       {"any state without condition", {}, {}, {"any -> Walk"}, "needs a condition"},
       {"any state with exit time", {}, {}, {"any -> Walk when Attack exit=0.5"}, "cannot wait for an exit time"},
       {"zero exit time", {}, {}, {"Idle -> Walk exit=0"}, "exit time must be above 0"},
+      {"negative blend time", {}, {}, {"Idle -> Walk when Crouch blend=-0.1"}, "the blend time must be 0 seconds or more"},
+      {"blend time not a number", {}, {}, {"Idle -> Walk when Crouch blend=slow"}, "expected a blend time in seconds"},
       {"across layers", {}, {}, {"Idle -> Breathe when Crouch"}, R"("Idle" is on layer 0 and "Breathe" on layer 1)"},
       {"self on a state's own", {}, {}, {"Idle -> Walk when Crouch self"}, "self is for transitions from any state"},
       {"open quote", {}, {}, {"'Idle -> Walk when Crouch"}, "a quote ' is not closed"},

@@ -104,7 +104,7 @@ TEST_P(SoldierPose, EachStateMovesTheBodyItsOwnWay) {
     float maxLean;
   };
   const Case cases[] = {{0, 0.0f, 0.5f, 0.0f, 1.5f},
-                        {1, 20.0f, 30.0f, 0.0f, 4.0f},
+                        {1, 15.0f, 30.0f, 0.0f, 4.0f},
                         {2, 32.0f, 45.0f, 9.0f, 15.0f},
                         {3, 0.0f, 0.5f, 1.0f, 5.0f}};
   for (const Case& c : cases) {
