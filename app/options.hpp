@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -28,7 +29,13 @@ struct Options {
   bool touch = false;               // --touch: the on-screen controls of a phone
   bool fullscreen = false;          // --fullscreen
   bool verbose = false;             // --verbose: every log line on standard error
+  std::filesystem::path record;     // --record FILE: write a recording of the run
+  std::filesystem::path replay;     // --replay FILE: play a recording back headless and check it
+  std::filesystem::path timedemo;   // --timedemo FILE: play a recording back, rendered, and time it
   bool help = false;
+  /// The command line as given, without the program's name and without --record and its file:
+  /// what a recording keeps of the options.
+  std::vector<std::string> arguments;
 };
 
 /// The most frames one run (or one scenario command) takes: the frame counters are ints.

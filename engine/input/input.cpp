@@ -40,7 +40,34 @@ void Input::setButton(std::string_view name, bool held) {
   it->second.wanted = held;
 }
 
+InputFrame Input::currentFrame() const {
+  InputFrame frame;
+  for (const auto& [name, b] : buttons_)
+    if (b.held) frame.buttons.emplace(name, true);
+  for (const auto& [name, a] : axes_)
+    if (const float value = a.value + a.delta; value != 0.0f) frame.axes.emplace(name, value);
+  return frame;
+}
+
 void Input::beginFrame() {
+  if (feed_) {
+    InputFrame frame;
+    feed_(frame);
+    // The feed's frame stands in for what was asked for: the held state of every button it
+    // names, every other one let go; the axes at its values, with no movement of their own.
+    for (auto& [name, b] : buttons_) b.wanted = false;
+    for (const auto& [name, held] : frame.buttons) {
+      auto it = buttons_.find(name);
+      if (it == buttons_.end()) it = buttons_.emplace(name, ButtonState{}).first;
+      it->second.wanted = held;
+    }
+    for (auto& [name, a] : axes_) a.wanted = a.pendingDelta = 0.0f;
+    for (const auto& [name, value] : frame.axes) {
+      auto it = axes_.find(name);
+      if (it == axes_.end()) it = axes_.emplace(name, AxisState{}).first;
+      it->second.wanted = value;
+    }
+  }
   // The state for this frame: what was asked for since the last one.
   for (auto& [name, b] : buttons_) {
     b.down = b.wanted && !b.held;
