@@ -490,6 +490,26 @@ void ReplayWriter::check(int frame, uint64_t hash, int objectCount, const std::v
 
 void ReplayWriter::end(int frames) { out_ << "end " << frames << "\n"; }
 
+void writeReplay(const Replay& replay, std::ostream& out) {
+  ReplayWriter writer(out);
+  writer.header(replay.seed, replay.options, replay.settings);
+  InputFrame previous;
+  for (const ReplayRecord& r : replay.records) {
+    switch (r.kind) {
+      case ReplayRecord::Kind::Screen: writer.screen(r.screen); break;
+      case ReplayRecord::Kind::TouchControls: writer.touchControls(); break;
+      case ReplayRecord::Kind::Pointer: writer.pointer(r.pointer); break;
+      case ReplayRecord::Kind::Command: writer.command(r.command); break;
+      case ReplayRecord::Kind::Frame:
+        writer.frame(r.stepNs, r.input, previous);
+        previous = r.input;
+        break;
+      case ReplayRecord::Kind::Check: writer.check(r.frame, r.hash, r.objectCount, r.changed, r.gone); break;
+    }
+  }
+  writer.end(replay.frames);
+}
+
 std::vector<RecordedSetting> settingsOf(const engine::SettingsStore& store) {
   std::vector<RecordedSetting> settings;
   for (const std::string& key : store.keys()) {

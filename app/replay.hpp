@@ -120,6 +120,9 @@ class ReplayWriter {
   std::ostream& out_;
 };
 
+/// Writes `replay` whole, as the recorder would have written it.
+void writeReplay(const Replay& replay, std::ostream& out);
+
 /// Every key of `store` with its value.
 std::vector<RecordedSetting> settingsOf(const engine::SettingsStore& store);
 /// Empties `store` and writes `settings` into it.

@@ -50,33 +50,35 @@ InputFrame Input::currentFrame() const {
 }
 
 void Input::beginFrame() {
+  // The state for this frame: what was asked for since the last one, or what the feed gives.
+  // A feed leaves the devices' requests as they are, so that they hold again once it ends.
+  InputFrame fed;
   if (feed_) {
-    InputFrame frame;
-    feed_(frame);
-    // The feed's frame stands in for what was asked for: the held state of every button it
-    // names, every other one let go; the axes at its values, with no movement of their own.
-    for (auto& [name, b] : buttons_) b.wanted = false;
-    for (const auto& [name, held] : frame.buttons) {
-      auto it = buttons_.find(name);
-      if (it == buttons_.end()) it = buttons_.emplace(name, ButtonState{}).first;
-      it->second.wanted = held;
-    }
-    for (auto& [name, a] : axes_) a.wanted = a.pendingDelta = 0.0f;
-    for (const auto& [name, value] : frame.axes) {
-      auto it = axes_.find(name);
-      if (it == axes_.end()) it = axes_.emplace(name, AxisState{}).first;
-      it->second.wanted = value;
-    }
+    feed_(fed);
+    for (const auto& [name, held] : fed.buttons)
+      if (!buttons_.count(name)) buttons_.emplace(name, ButtonState{});
+    for (const auto& [name, value] : fed.axes)
+      if (!axes_.count(name)) axes_.emplace(name, AxisState{});
   }
-  // The state for this frame: what was asked for since the last one.
   for (auto& [name, b] : buttons_) {
-    b.down = b.wanted && !b.held;
-    b.up = !b.wanted && b.held;
-    b.held = b.wanted;
+    bool wanted = b.wanted;
+    if (feed_) {
+      const auto it = fed.buttons.find(name);
+      wanted = it != fed.buttons.end() && it->second;
+    }
+    b.down = wanted && !b.held;
+    b.up = !wanted && b.held;
+    b.held = wanted;
   }
   for (auto& [name, a] : axes_) {
-    a.value = a.wanted;
-    a.delta = a.pendingDelta;
+    if (feed_) {
+      const auto it = fed.axes.find(name);
+      a.value = it != fed.axes.end() ? it->second : 0.0f;
+      a.delta = 0.0f;
+    } else {
+      a.value = a.wanted;
+      a.delta = a.pendingDelta;
+    }
     a.pendingDelta = 0.0f;
   }
 }

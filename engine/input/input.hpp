@@ -48,9 +48,10 @@ class Input : public EngineSystem {
   void setPointerCaptureWanted(bool wanted) { pointerCaptureWanted_ = wanted; }
   bool pointerCaptureWanted() const { return pointerCaptureWanted_; }
 
-  /// From the next frame on, every frame's input comes from `feed` alone: what devices and
-  /// scripts ask for is ignored (presses and releases still follow from one frame to the next).
-  /// An empty feed hands the input back to them.
+  /// From the next frame on, every frame's input comes from `feed` alone (presses and releases
+  /// follow from one frame to the next): what devices and scripts hold is kept aside and holds
+  /// again from the frame after an empty feed hands the input back; their movement meanwhile is
+  /// dropped.
   void setFeed(InputFeed feed) { feed_ = std::move(feed); }
   bool fed() const { return static_cast<bool>(feed_); }
   /// What this frame delivers: every button held and every axis not at 0, as axis() and
