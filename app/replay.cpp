@@ -1,5 +1,6 @@
 #include "app/replay.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
@@ -150,7 +151,7 @@ class Reader {
 
   bool read(std::string& error) {
     if (!header() || !body()) {
-      error = name_ + ":" + std::to_string(line_) + ": " + (inBody_ ? "frame " + std::to_string(frameOfLine()) + ": " : "") +
+      error = name_ + ":" + std::to_string(std::max(line_, 1)) + ": " + (inBody_ ? "frame " + std::to_string(frameOfLine_) + ": " : "") +
               problem_;
       return false;
     }
@@ -160,7 +161,12 @@ class Reader {
  private:
   // The next line into words_; false at the end of the text.
   bool next() {
-    if (pos_ >= text_.size()) return false;
+    if (pos_ >= text_.size()) {
+      frameOfLine_ = out_.frames;
+      return false;
+    }
+    // A line belongs to the frame it comes before, unless it checks or ends the one before.
+    frameOfLine_ = out_.frames + 1;
     const size_t end = text_.find('\n', pos_);
     std::string_view line = text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
     pos_ = end == std::string_view::npos ? text_.size() : end + 1;
@@ -184,7 +190,6 @@ class Reader {
     return fail(words_[0].text + " takes " + std::to_string(n - 1) + " value" + (n == 2 ? "" : "s") + ", got " +
                 std::to_string(words_.size() - 1));
   }
-  int frameOfLine() const { return out_.frames + (lastWasFrame_ ? 0 : 1); }
 
   bool header() {
     if (!next() || failed_ || words_.empty() || !is("talon-replay"))
@@ -251,6 +256,7 @@ class Reader {
       if (failed_) return false;
       if (words_.empty()) return fail("an empty line");
       const bool objectLine = is("object") || is("gone");
+      if (is("check") || is("end") || (objectLine && openCheck)) frameOfLine_ = out_.frames;
       if (objectLine && !openCheck) return fail(words_[0].text + " outside a check");
       if (!objectLine && openCheck) {
         if (static_cast<int>(checkedIds.size()) != openCheck->objectCount)
@@ -284,7 +290,6 @@ class Reader {
           return fail("a check needs a count of objects, got \"" + words_[3].text + "\"");
         out_.records.push_back(std::move(record));
         openCheck = &out_.records.back();
-        lastWasFrame_ = true;
         continue;
       } else if (is("object")) {
         if (words_.size() < 4) return fail("an object line needs a number, a hash and a path");
@@ -327,7 +332,6 @@ class Reader {
       } else {
         return fail("unknown line \"" + words_[0].text + "\"");
       }
-      lastWasFrame_ = record.kind == ReplayRecord::Kind::Frame;
       out_.records.push_back(std::move(record));
     }
     return fail("the recording stops after frame " + std::to_string(out_.frames) + " without its end line (cut short?)");
@@ -396,7 +400,7 @@ class Reader {
   std::string problem_;
   bool failed_ = false;
   bool inBody_ = false;
-  bool lastWasFrame_ = false;  // the last record was a frame or its check
+  int frameOfLine_ = 1;  // the frame the line being read belongs to
   InputFrame input_;
 };
 

@@ -24,8 +24,8 @@ FrameTimes summarizeFrameTimes(std::vector<double> frameMs) {
   times.meanFps = totalMs > 0.0 ? static_cast<double>(n) * 1000.0 / totalMs : 0.0;
   times.medianMs = n % 2 ? frameMs[n / 2] : (frameMs[n / 2 - 1] + frameMs[n / 2]) / 2.0;
   // Nearest rank: the smallest time that at least 99 % of the frames do not exceed.
-  const auto rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n)));
-  times.p99Ms = frameMs[std::clamp<size_t>(rank, 1, n) - 1];
+  const size_t rank = (99 * n + 99) / 100;  // 99 n / 100, rounded up
+  times.p99Ms = frameMs[rank - 1];
   return times;
 }
 
