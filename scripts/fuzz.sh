@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for SECONDS seconds on one core:
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
-# TARGET is scene, scenario, bindings, services or settings (tests/fuzz/TARGET_fuzz.cpp). The
+# TARGET is scene, scenario, bindings, services, settings or replay (tests/fuzz/TARGET_fuzz.cpp). The
 # corpus grows in build/fuzz/work/TARGET/corpus, starting from the committed tests/fuzz/corpus
 # and tests/fuzz/regressions; a crashing input lands in build/fuzz/work/TARGET/crashes. Keep
 # each crash as a regression case: copy it to tests/fuzz/regressions/TARGET/ and mend it.
@@ -17,8 +17,8 @@ target=$1
 seconds=$2
 shift 2
 case "$target" in
-  scene | scenario | bindings | services | settings) ;;
-  *) echo "fuzz.sh: unknown target \"$target\" (scene, scenario, bindings, services, settings)" >&2; exit 2 ;;
+  scene | scenario | bindings | services | settings | replay) ;;
+  *) echo "fuzz.sh: unknown target \"$target\" (scene, scenario, bindings, services, settings, replay)" >&2; exit 2 ;;
 esac
 
 scripts/install-deps.sh --fuzz
