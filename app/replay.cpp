@@ -15,6 +15,7 @@
 #include "app/services_setup.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
 #include "engine/input/touch_controls.hpp"
 #include "engine/render/components.hpp"
 #include "engine/scene_io/scene_file.hpp"
@@ -236,7 +237,8 @@ class Reader {
       if (!number(words_[3], s.intValue)) return fail("setting \"" + s.key + "\" needs a whole number");
     } else if (kind == "float") {
       s.kind = ValueKind::Float;
-      if (!number(words_[3], s.floatValue)) return fail("setting \"" + s.key + "\" needs a number");
+      if (!number(words_[3], s.floatValue) || std::isnan(s.floatValue))
+        return fail("setting \"" + s.key + "\" needs a number");
     } else if (kind == "string") {
       s.kind = ValueKind::String;
       if (!words_[3].quoted) return fail("setting \"" + s.key + "\" needs a quoted string");
@@ -340,8 +342,10 @@ class Reader {
   bool frame(ReplayRecord& record) {
     if (words_.size() < 2) return fail("a frame needs its step");
     record.kind = ReplayRecord::Kind::Frame;
-    if (!number(words_[1], record.stepNs) || record.stepNs < 0)
-      return fail("a frame's step needs a whole number of nanoseconds >= 0, got \"" + words_[1].text + "\"");
+    // No frame loop steps more than a second; a longer step would carry the clock past its range.
+    if (!number(words_[1], record.stepNs) || record.stepNs < 0 || record.stepNs > engine::kNanosPerSecond)
+      return fail("a frame's step needs a whole number of nanoseconds from 0 to 1000000000, got \"" + words_[1].text +
+                  "\"");
     record.input = input_;
     for (size_t i = 2; i < words_.size(); i += 3) {
       if (i + 3 > words_.size()) return fail("an input change needs a kind, a name and a value");

@@ -200,7 +200,12 @@ TEST(ReplayFile, ADamagedFileIsRefusedWithItsLineAndProblem) {
       {"cut after frames", kHeader + "frame 100\nframe 100\n", "7: frame 2: the recording stops after frame 2 without its end line (cut short?)"},
       {"cut inside a check", kHeader + "frame 100\ncheck 1 00000000000000ab 1\nobject 4 0000abcd \"/A\" 0001\n",
        "8: frame 1: the recording stops after frame 1 without its end line (cut short?)"},
-      {"a bad step", kHeader + "frame 100\nframe 1e5\nend 2\n", "7: frame 2: a frame's step needs a whole number of nanoseconds >= 0, got \"1e5\""},
+      {"a bad step", kHeader + "frame 100\nframe 1e5\nend 2\n",
+       "7: frame 2: a frame's step needs a whole number of nanoseconds from 0 to 1000000000, got \"1e5\""},
+      {"a step beyond a second", kHeader + "frame 9223372036854775807\nend 1\n",
+       "6: frame 1: a frame's step needs a whole number of nanoseconds from 0 to 1000000000, got \"9223372036854775807\""},
+      {"a negative step", kHeader + "frame -1\nend 1\n",
+       "6: frame 1: a frame's step needs a whole number of nanoseconds from 0 to 1000000000, got \"-1\""},
       {"a bad button", kHeader + "frame 100 b \"Fire\" 2\nend 1\n", "6: frame 1: button \"Fire\" needs 0 or 1, got \"2\""},
       {"an unquoted name", kHeader + "frame 100 a Horizontal 1\nend 1\n", "6: frame 1: an input's name needs a quoted string"},
       {"half an input change", kHeader + "frame 100 a \"Horizontal\"\nend 1\n", "6: frame 1: an input change needs a kind, a name and a value"},
@@ -216,6 +221,8 @@ TEST(ReplayFile, ADamagedFileIsRefusedWithItsLineAndProblem) {
       {"text after the end", kHeader + "end 0\nframe 100\n", "7: frame 1: a line after the end line"},
       {"a zero byte", kHeader + std::string("frame 1\0\n", 9) + "end 1\n", "6: frame 1: a zero byte in the line"},
       {"a bad setting", "talon-replay 1\nseed 5\nsetting int \"Level\" high\nbegin\nend 0\n", "3: setting \"Level\" needs a whole number"},
+      {"a setting of no number", "talon-replay 1\nseed 5\nsetting float \"Volume\" nan\nbegin\nend 0\n",
+       "3: setting \"Volume\" needs a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
