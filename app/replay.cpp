@@ -331,6 +331,9 @@ class Reader {
         if (!words_[1].quoted) return fail("a command needs a quoted string");
         record.kind = ReplayRecord::Kind::Command;
         record.command = words_[1].text;
+        const std::string name = record.command.substr(0, record.command.find_first_of(" \t"));
+        if (record.command.find('\n') != std::string::npos || !recordedCommand(name))
+          return fail("\"" + record.command + "\" is not a command a recording holds");
       } else {
         return fail("unknown line \"" + words_[0].text + "\"");
       }

@@ -26,7 +26,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "fuzz_$target" -- -j4
 
 work=build/fuzz/work/$target
-mkdir -p "$work/corpus" "$work/crashes"
+mkdir -p "$work/corpus" "$work/crashes" "tests/fuzz/regressions/$target"
 options=(-max_total_time="$seconds" -max_len=16384 -timeout=10 -artifact_prefix="$work/crashes/" -print_final_stats=1)
 case "$target" in
   scene | bindings | services) options+=(-dict=tests/fuzz/json.dict) ;;
