@@ -65,6 +65,8 @@ std::unique_ptr<render::RenderContext> openView(Options& options, const std::fil
   if (options.headless && !drawAnywhere) return nullptr;
   render::WindowOptions window;
   window.fullscreen = options.fullscreen && !options.headless;
+  // A timedemo draws as fast as it can, not at the display's rate.
+  window.vsync = options.timedemo.empty();
   window.surface = options.headless ? render::Surface::Offscreen
                    : drawAnywhere   ? render::Surface::Auto
                                     : render::Surface::Screen;
