@@ -650,10 +650,10 @@ bool replayOptions(const Replay& replay, const Options& commandLine, Options& ou
   out = recorded;
   out.headless = true;
   out.seed = replay.seed;
-  // How long it runs and what it writes come from the recording and this command line.
+  // How long it runs and what it writes come from the recording and this command line. The
+  // script stays named, never run: a scenario starts the services its own way.
   out.frames.reset();
   out.seconds.reset();
-  out.script.clear();
   out.screenshot.clear();
   out.record.clear();
   out.replay = commandLine.replay;

@@ -162,7 +162,9 @@ class ReplayRecorder final : public engine::EngineSystem {
 };
 
 /// The options a recording is played back with: those recorded, headless, on the recorded seed,
-/// with the data folder, content and services of `commandLine` where it names them. False with
+/// with the data folder, content and services of `commandLine` where it names them. A recorded
+/// --script stays named (the services start as a scenario starts them) but is not run again: its
+/// commands are in the recording. False with
 /// `error` set when the recorded options do not parse.
 bool replayOptions(const Replay& replay, const Options& commandLine, Options& out, std::string& error);
 

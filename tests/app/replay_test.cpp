@@ -45,11 +45,13 @@ class ReplayTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  /// Runs `script` on the game started with `arguments` (and the repository's content, a data
-  /// folder of its own, seed 11), recording to `recording()`.
+  /// Runs `script` as `talon --script` does on the game started with `arguments` (and the
+  /// repository's content, a data folder of its own, seed 11), recording to `recording()`.
   void record(const std::string& script, std::vector<std::string> arguments, bool freshData = true) {
+    const fs::path scriptFile = write("recorded.scn", script);
     arguments.insert(arguments.end(), {"--headless", "--seed", "11", "--content", (repoRoot() / "content").string(),
-                                       "--data-dir", (dir_ / "played").string(), "--record", recording().string()});
+                                       "--data-dir", (dir_ / "played").string(), "--record", recording().string(),
+                                       "--script", scriptFile.string()});
     if (freshData) arguments.push_back("--fresh-data");
     std::vector<const char*> argv = {"talon"};
     for (const std::string& a : arguments) argv.push_back(a.c_str());
@@ -119,6 +121,21 @@ TEST_F(ReplayTest, AScriptedMissionRunPlaysBackMatched) {
   std::string printed;
   EXPECT_EQ(replay(recording(), printed), 0) << printed;
   EXPECT_EQ(printed, "replay matched: 155 frames\n");
+}
+
+TEST_F(ReplayTest, AScriptedRunPlaysBackWithTheServicesAsTheScenarioStartedThem) {
+  // A scenario starts the services online and filling whatever the file says; so must its replay.
+  std::string services, script, error;
+  ASSERT_TRUE(engine::scene_io::readFile(repoRoot() / "content" / "config" / "services.json", services, error)) << error;
+  const std::string online = "\"network\": \"local-network\"";
+  ASSERT_NE(services.find(online), std::string::npos);
+  services.replace(services.find(online), online.size(), "\"network\": \"none\"");
+  const fs::path offline = write("offline.json", services);
+  ASSERT_TRUE(engine::scene_io::readFile(repoRoot() / "tests" / "scenarios" / "level_win.scn", script, error)) << error;
+  record(script, {"--services", offline.string()});
+  std::string printed;
+  EXPECT_EQ(replay(recording(), printed), 0) << printed;
+  EXPECT_THAT(printed, StartsWith("replay matched:"));
 }
 
 TEST_F(ReplayTest, AnInputChangedInTheFileIsReportedAtTheCheckAfterItWithTheObjectAndField) {
