@@ -757,9 +757,14 @@ void ReplayPlayer::compare(const ReplayRecord& check) {
     size_t slot = 0;
     while (slot < digest.slots.size() && slot < then.slots.size() && digest.slots[slot] == then.slots[slot]) ++slot;
     std::string field;
-    if (slot < digest.slots.size() && slot < then.slots.size()) field = "field " + names[slot];
-    else if (slot < names.size()) field = "field " + names[slot] + " (its components differ from the recording's)";
-    else field = "a component the recording has and the replay lacks";
+    if (slot < digest.slots.size() && slot < then.slots.size())
+      field = "field " + names[slot];
+    else if (digest.slots.size() > then.slots.size())
+      field = "field " + names[slot] + " (its components differ from the recording's)";
+    else if (digest.slots.size() < then.slots.size())
+      field = "a component the recording has and the replay lacks";
+    else
+      field = "a field whose short hashes match (the object's whole hash differs)";
     difference_ = at + named(object.path(), digest.id) + ", " + field;
     return;
   }

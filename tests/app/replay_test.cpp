@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -161,6 +162,119 @@ TEST_F(ReplayTest, AnInputChangedInTheFileIsReportedAtTheCheckAfterItWithTheObje
     EXPECT_EQ(replay(write("changed.rec", changed), printed), 1);
     EXPECT_THAT(printed, StartsWith("replay differs at frame " + std::to_string(c.reportedAt) + ": object \"/Player\""));
     EXPECT_THAT(printed, HasSubstr("field position"));
+  }
+}
+
+// Splits `text` into lines and puts them back together.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST_F(ReplayTest, ACheckThatDiffersNamesWhatDiffersInTheObject) {
+  record("frames 60\n", {"--level", "1"});
+  // The recording up to its first check, which lists every object, and its end.
+  std::vector<std::string> lines;
+  size_t check = 0, player = 0;
+  for (const std::string& line : linesOf(recordedText())) {
+    if (line.rfind("check ", 0) == 0 && check) break;
+    if (line.rfind("check 60 ", 0) == 0) check = lines.size();
+    if (check && !player && line.find(" \"/Player\" ") != std::string::npos) player = lines.size();
+    lines.push_back(line);
+  }
+  lines.push_back("end 60");
+  ASSERT_TRUE(check && player);
+  std::string printed;
+  ASSERT_EQ(replay(write("unedited.rec", joined(lines)), printed), 0) << printed;
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::string>&, size_t check, size_t player)> edit;
+    const char* message;  // after "replay differs at frame 60: "
+  };
+  // The object line: "object ID HASH "/Player" SLOT...", slots from the sixth word on.
+  auto words = [](const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+  };
+  auto unwords = [](const std::vector<std::string>& w) {
+    std::string line;
+    for (const std::string& x : w) line += (line.empty() ? "" : " ") + x;
+    return line;
+  };
+  auto bump = [](std::string& hex) { hex.back() = hex.back() == '0' ? '1' : '0'; };
+  const Case cases[] = {
+      {"the position slot",
+       [&](auto& l, size_t, size_t p) {
+         auto w = words(l[p]);
+         bump(w[6]);
+         bump(w[2]);
+         l[p] = unwords(w);
+       },
+       "field position"},
+      {"a slot fewer",
+       [&](auto& l, size_t, size_t p) {
+         auto w = words(l[p]);
+         w.pop_back();
+         bump(w[2]);
+         l[p] = unwords(w);
+       },
+       "(its components differ from the recording's)"},
+      {"a slot more",
+       [&](auto& l, size_t, size_t p) {
+         l[p] += " 0000";
+         auto w = words(l[p]);
+         bump(w[2]);
+         l[p] = unwords(w);
+       },
+       "a component the recording has and the replay lacks"},
+      {"only the object's hash",
+       [&](auto& l, size_t, size_t p) {
+         auto w = words(l[p]);
+         bump(w[2]);
+         l[p] = unwords(w);
+       },
+       "a field whose short hashes match"},
+      {"the object left out",
+       [&](auto& l, size_t c, size_t p) {
+         auto w = words(l[c]);
+         w[3] = std::to_string(std::stoi(w[3]) - 1);
+         l[c] = unwords(w);
+         l.erase(l.begin() + static_cast<std::ptrdiff_t>(p));
+       },
+       "was not in the recording"},
+      {"an object the replay lacks",
+       [&](auto& l, size_t c, size_t p) {
+         auto w = words(l[c]);
+         w[3] = std::to_string(std::stoi(w[3]) + 1);
+         l[c] = unwords(w);
+         l.insert(l.begin() + static_cast<std::ptrdiff_t>(p), "object 999999 00000000 \"/Ghost\" 0000");
+       },
+       "object \"/Ghost\" (number 999999) is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> edited = lines;
+    c.edit(edited, check, player);
+    // The check's own hash no longer fits what it lists.
+    auto w = words(edited[check]);
+    bump(w[2]);
+    edited[check] = unwords(w);
+    std::string printed;
+    EXPECT_EQ(replay(write("edited.rec", joined(edited)), printed), 1);
+    EXPECT_THAT(printed, StartsWith("replay differs at frame 60: object \""));
+    EXPECT_THAT(printed, HasSubstr(c.message));
+    if (std::string(c.message).find("Ghost") == std::string::npos) {
+      EXPECT_THAT(printed, HasSubstr("\"/Player\""));
+    }
   }
 }
 
