@@ -140,7 +140,7 @@ TEST_F(ReplayTest, AScriptedRunPlaysBackWithTheServicesAsTheScenarioStartedThem)
 }
 
 TEST_F(ReplayTest, AnInputChangedInTheFileIsReportedAtTheCheckAfterItWithTheObjectAndField) {
-  record("input Vertical 1\nframes 20\ninput Vertical 0\nframes 110\n", {"--level", "1"});
+  record("input Vertical 1\nframes 20\ninput Vertical 0\nframes 110\n", {"--scene", "npc-range"});
   const std::string text = recordedText();
   struct Case {
     int frame;        // the frame whose input changes
@@ -179,7 +179,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 TEST_F(ReplayTest, ACheckThatDiffersNamesWhatDiffersInTheObject) {
-  record("frames 60\n", {"--level", "1"});
+  record("frames 60\n", {"--scene", "npc-range"});
   // The recording up to its first check, which lists every object, and its end.
   std::vector<std::string> lines;
   size_t check = 0, player = 0;
