@@ -157,7 +157,6 @@ class ReplayRecorder final : public engine::EngineSystem {
   engine::Vec2 screen_{-1.0f};
   std::map<uint64_t, engine::ObjectDigest> checked_;
   int frames_ = 0;
-  int checkedFrame_ = 0;
   bool finished_ = false;
 };
 
