@@ -275,6 +275,10 @@ int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
   // The recorded settings go into a folder of the replay's own, never the player's store.
   ScratchFolder scratch;
   if (playback.dataDir.empty()) playback.dataDir = scratch.path();
+  if (playback.dataDir.empty()) {
+    err << "talon: cannot make a data folder for the playback in " << fs::temp_directory_path().string() << "\n";
+    return 2;
+  }
   int code = 0;
   {
     GameApp app(playback);

@@ -12,6 +12,8 @@
 
 namespace app {
 
+namespace fs = std::filesystem;
+
 FrameTimes summarizeFrameTimes(std::vector<double> frameMs) {
   FrameTimes times;
   if (frameMs.empty()) return times;
@@ -45,6 +47,10 @@ int runTimedemo(Options options, std::ostream& out, std::ostream& err) {
   playback.headless = options.headless;
   ScratchFolder scratch;
   if (playback.dataDir.empty()) playback.dataDir = scratch.path();
+  if (playback.dataDir.empty()) {
+    err << "talon: cannot make a data folder for the playback in " << fs::temp_directory_path().string() << "\n";
+    return 2;
+  }
   openDataFolder(playback);
   auto view = openView(playback, findContent(playback.content));
   if (!view) {
