@@ -143,9 +143,15 @@ bool replayOptions(const Replay& replay, const Options& commandLine, Options& ou
 
 ReplayPlayer::ReplayPlayer(GameApp& app, const Replay& replay) : app_(app), replay_(replay) {}
 
+ReplayPlayer::~ReplayPlayer() {
+  // The input is the devices' again, with no feed reading this player.
+  if (started_) app_.input().setFeed({});
+}
+
 bool ReplayPlayer::start(std::string& error) {
   app_.setBeforeFirstScene([this](engine::Engine& engine) { restoreSettings(engine.settings(), replay_.settings); });
   if (!app_.start(error)) return false;
+  started_ = true;
   engine::Engine& engine = app_.engine();
   app_.input().setFeed([this](InputFrame& frame) {
     if (input_) frame = *input_;
@@ -193,7 +199,7 @@ void ReplayPlayer::play(const ReplayRecord& record) {
       ScenarioDriver driver(app_);
       driver.addCommands(servicesScenarioCommands());
       const ScenarioResult result = driver.run(record.command, "recorded command");
-      if (!result.passed) engine::log::info("replay: " + result.failure);
+      if (!result.passed) engine::log::warning("replay: " + result.failure);
       break;
     }
     case ReplayRecord::Kind::Check:

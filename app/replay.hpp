@@ -171,6 +171,9 @@ bool replayOptions(const Replay& replay, const Options& commandLine, Options& ou
 class ReplayPlayer {
  public:
   ReplayPlayer(GameApp& app, const Replay& replay);
+  ~ReplayPlayer();
+  ReplayPlayer(const ReplayPlayer&) = delete;
+  ReplayPlayer& operator=(const ReplayPlayer&) = delete;
   /// Starts the app with the recorded settings; false with `error` set when it cannot start.
   bool start(std::string& error);
   /// Plays the records up to the next frame and that frame, and the checks that follow it. False
@@ -192,6 +195,7 @@ class ReplayPlayer {
   const engine::input::InputFrame* input_ = nullptr;
   std::map<uint64_t, CheckedObject> recorded_;
   int frames_ = 0;
+  bool started_ = false;
   bool checking_ = true;
   std::string difference_;
 };
