@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -137,6 +138,39 @@ TEST_F(ReplayTest, AScriptedRunPlaysBackWithTheServicesAsTheScenarioStartedThem)
   std::string printed;
   EXPECT_EQ(replay(recording(), printed), 0) << printed;
   EXPECT_THAT(printed, StartsWith("replay matched:"));
+}
+
+TEST_F(ReplayTest, PointerPressesBetweenFramesPlayBackOnTheUi) {
+  // As a window delivers them: the mouse presses and lifts on the menu's PLAY between frames.
+  {
+    const std::string file = recording().string(), data = (dir() / "played").string(),
+                      content = (repoRoot() / "content").string();
+    const char* argv[] = {"talon", "--headless", "--seed", "3", "--fresh-data", "--content", content.c_str(),
+                          "--data-dir", data.c_str(), "--record", file.c_str()};
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parseOptions(static_cast<int>(std::size(argv)), argv, options, error)) << error;
+    GameApp app(options);
+    ASSERT_TRUE(app.start(error)) << error;
+    app.runFrames(10);
+    const engine::Vec2 play{640.0f, 390.0f};  // from the bottom-left corner of the 1280 x 800 screen
+    app.devices().pointerMove(engine::input::kMousePointer, play);
+    app.devices().pointerDown(engine::input::kMousePointer, play);
+    app.runFrame();
+    app.devices().pointerUp(engine::input::kMousePointer, play);
+    app.runFrames(60);
+  }
+  const std::string text = recordedText();
+  ASSERT_THAT(text, HasSubstr("pointer down -9223372036854775808 0 640 390\n"));
+  std::string printed;
+  EXPECT_EQ(replay(recording(), printed), 0) << printed;
+  EXPECT_EQ(printed, "replay matched: 71 frames\n");
+
+  // The same presses beside the button click nothing, and the menu stays as it was.
+  std::string missed = text;
+  for (size_t at; (at = missed.find(" 640 390\n")) != std::string::npos;) missed.replace(at, 9, " 100 390\n");
+  EXPECT_EQ(replay(write("missed.rec", missed), printed), 1);
+  EXPECT_THAT(printed, StartsWith("replay differs at frame 60: object \"/Canvas/"));
 }
 
 TEST_F(ReplayTest, AnInputChangedInTheFileIsReportedAtTheCheckAfterItWithTheObjectAndField) {
