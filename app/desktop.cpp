@@ -59,13 +59,16 @@ void followCapture(const engine::input::Input& input, engine::input::InputDevice
 }  // namespace
 
 std::unique_ptr<render::RenderContext> openView(Options& options, const std::filesystem::path& content) {
-  const bool wantScreenshot = !options.screenshot.empty();
-  if (options.headless && !wantScreenshot) return nullptr;
+  // A screenshot and a timedemo work anywhere: on the screen when there is one, offscreen
+  // otherwise.
+  const bool drawAnywhere = !options.screenshot.empty() || !options.timedemo.empty();
+  if (options.headless && !drawAnywhere) return nullptr;
   render::WindowOptions window;
   window.fullscreen = options.fullscreen && !options.headless;
-  // A screenshot works anywhere: on the screen when there is one, offscreen otherwise.
+  // A timedemo draws as fast as it can, not at the display's rate.
+  window.vsync = options.timedemo.empty();
   window.surface = options.headless ? render::Surface::Offscreen
-                   : wantScreenshot ? render::Surface::Auto
+                   : drawAnywhere   ? render::Surface::Auto
                                     : render::Surface::Screen;
   render::RendererOptions renderer;
   renderer.contentRoot = content;
@@ -98,7 +101,7 @@ int runWithView(GameApp& game, render::RenderContext& view) {
   devices.setLookNeedsCapture(true);
   auto screen = std::make_shared<DesktopScreen>(view.window(), options.fullscreen);
   engine.provide<services::PlatformScreen>(screen);
-  if (options.touch || engine::input::touchScreenPresent()) engine::input::createTouchControls(engine).scenes = {1};
+  if (options.touch || engine::input::touchScreenPresent()) game.showTouchControls();
 
   // Headless screenshots step the fixed clock; a window follows the real one, with long frames
   // (a dragged window, a breakpoint) cut to a third of a second.
@@ -121,7 +124,7 @@ int runWithView(GameApp& game, render::RenderContext& view) {
       stepNs = std::min<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count(), kLongestFrameNs);
       last = now;
     }
-    engine.stepNanos(stepNs);
+    game.stepFrame(stepNs);
     elapsedNs += stepNs;
     ++frames;
     if (!options.headless) followCapture(game.input(), devices, view);

@@ -10,8 +10,8 @@
 
 namespace app {
 
-/// Opens what `options` asks to see: a window, or an offscreen surface for --screenshot in a
-/// headless run or where there is no display. Returns nullptr when the game runs headless: asked
+/// Opens what `options` asks to see: a window, or an offscreen surface for --screenshot or
+/// --timedemo in a headless run or where there is no display. Returns nullptr when the game runs headless: asked
 /// for, or no display here (then `options.headless` is set and the reason is printed in one line).
 std::unique_ptr<engine::render::RenderContext> openView(Options& options, const std::filesystem::path& content);
 

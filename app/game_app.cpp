@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/placeholder.hpp"
+#include "app/replay.hpp"
 #include "app/services_setup.hpp"
 #include "engine/core/data_dir.hpp"
 #include "engine/core/log.hpp"
@@ -23,6 +24,7 @@
 #include "engine/input/bindings.hpp"
 #include "engine/input/devices.hpp"
 #include "engine/input/register.hpp"
+#include "engine/input/touch_controls.hpp"
 #include "engine/physics/register.hpp"
 #include "engine/render/register.hpp"
 #include "engine/ui/register.hpp"
@@ -89,6 +91,7 @@ fs::path openDataFolder(const Options& options) {
 GameApp::GameApp(Options options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
+  finishRecording();
   // Scenes go before the services their components may call on the way out.
   engine_.reset();
   engine::log::setFile({});
@@ -105,17 +108,30 @@ bool GameApp::start(std::string& error) {
     std::random_device device;
     seed = (static_cast<uint64_t>(device()) << 32) | device();
   }
+  seed_ = seed;
   engine::seedRandom(seed);
   log::info("random seed " + std::to_string(seed));
 
   engine_ = std::make_unique<engine::Engine>();
   engine_->setSettings(engine::SettingsStore::open(dataDir_ / "settings.db"));
+  if (beforeFirstScene_) beforeFirstScene_(*engine_);
   registerComponents(engine_->registry());
   input_ = std::make_shared<engine::input::Input>();
   engine_->provide(input_);
   engine_->addSystem(*input_);
   devices_ = &engine::input::startInputDevices(*engine_, *input_,
                                                engine::input::loadBindings(dataDir_ / "bindings.json"));
+  // The recording's header holds the settings as they are now, before any scene or service
+  // writes to them.
+  if (!options_.record.empty()) {
+    recorder_ = std::make_unique<ReplayRecorder>();
+    if (!recorder_->open(options_.record, *this, seed, error)) {
+      recorder_.reset();
+      return false;
+    }
+    recorder_->listen(*devices_);
+    engine_->addSystem(*recorder_);
+  }
 
   const fs::path content = findContent(options_.content);
 
@@ -151,9 +167,26 @@ bool GameApp::start(std::string& error) {
   return true;
 }
 
-void GameApp::runFrame() {
-  engine_->step(options_.step);
+void GameApp::stepFrame(int64_t stepNs) {
+  if (recorder_) recorder_->beforeFrame();
+  engine_->stepNanos(stepNs);
   ++framesRun_;
+  if (recorder_) recorder_->afterFrame(stepNs);
+}
+
+void GameApp::runFrame() { stepFrame(engine::secondsToNanos(options_.step)); }
+
+void GameApp::showTouchControls() {
+  engine::input::createTouchControls(*engine_).scenes = {1};
+  if (recorder_) recorder_->touchControls();
+}
+
+void GameApp::noteCommand(const std::string& line) {
+  if (recorder_) recorder_->command(line);
+}
+
+void GameApp::finishRecording() {
+  if (recorder_ && engine_) recorder_->finish();
 }
 
 void GameApp::runFrames(int count) {

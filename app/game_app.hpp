@@ -2,7 +2,9 @@
 // The talon program around the engine: the data folder, the log file, the settings store, the
 // content folder, the component registry, and the frame loop.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +18,8 @@ class InputDevices;
 #include "engine/scene_io/scene_file.hpp"
 
 namespace app {
+
+class ReplayRecorder;
 
 /// Registers every component type the game's scenes may hold.
 void registerComponents(engine::ComponentRegistry& registry);
@@ -49,12 +53,30 @@ class GameApp {
   /// The frame step of headless runs, in seconds.
   float step() const { return options_.step; }
 
+  /// Called by start() once the settings store is open, before anything reads it (a replay puts
+  /// the recorded settings there).
+  void setBeforeFirstScene(std::function<void(engine::Engine&)> hook) { beforeFirstScene_ = std::move(hook); }
+  /// The seed of this run's random draws (known once started).
+  uint64_t seed() const { return seed_; }
+
+  /// Runs one frame of `stepNs` nanoseconds of unscaled time: every frame loop steps the game
+  /// through here, so that a recording sees each one.
+  void stepFrame(int64_t stepNs);
   /// Runs one headless frame of the fixed step.
   void runFrame();
   void runFrames(int count);
   /// Runs frames for `seconds` of unscaled time (at least one frame for a positive value).
   void runSeconds(float seconds);
   int framesRun() const { return framesRun_; }
+
+  /// Shows the on-screen touch controls in the game scene (a window on a touch screen, --touch).
+  void showTouchControls();
+  /// A scenario command that acts on the game is about to run (kept by a recording).
+  void noteCommand(const std::string& line);
+  /// The recording of this run (--record), or nullptr.
+  ReplayRecorder* recorder() { return recorder_.get(); }
+  /// Ends the recording: its last check and end line. The destructor does it too.
+  void finishRecording();
 
  private:
   Options options_;
@@ -64,6 +86,9 @@ class GameApp {
   engine::input::InputDevices* devices_ = nullptr;
   std::shared_ptr<engine::scene_io::TemplateLibrary> templates_;
   int framesRun_ = 0;
+  uint64_t seed_ = 0;
+  std::function<void(engine::Engine&)> beforeFirstScene_;
+  std::unique_ptr<ReplayRecorder> recorder_;
 };
 
 }  // namespace app

@@ -7,8 +7,10 @@
 #include "app/autoplay.hpp"
 #include "app/desktop.hpp"
 #include "app/game_app.hpp"
+#include "app/replay.hpp"
 #include "app/scenario.hpp"
 #include "app/services_setup.hpp"
+#include "app/timedemo.hpp"
 #include "engine/core/log.hpp"
 
 namespace {
@@ -38,6 +40,9 @@ int main(int argc, char** argv) {
     std::cout << app::usage();
     return 0;
   }
+  // A playback keeps to a data folder of its own unless one is named.
+  if (!options.replay.empty()) return app::runReplay(options, std::cout, std::cerr);
+  if (!options.timedemo.empty()) return app::runTimedemo(options, std::cout, std::cerr);
   // The log first, so that its file keeps the window's lines too. Then the window: where there is
   // no display, the game says so and runs headless.
   app::openDataFolder(options);

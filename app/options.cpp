@@ -73,12 +73,17 @@ std::string usage() {
          "  --fullscreen       open the window full screen\n"
          "  --verbose          print every log line (default: warnings and errors only; the log\n"
          "                     file in the data folder keeps every line)\n"
+         "  --record FILE      write a recording of the run (seed, options, settings, every\n"
+         "                     frame's step and input, state checks every 60 frames)\n"
+         "  --replay FILE      play a recording back headless and check it matches\n"
+         "  --timedemo FILE    play a recording back as fast as it renders and report the frame times\n"
          "  --help             show this text\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
   std::string_view secondsText, stepText;
   for (int i = 1; i < argc; ++i) {
+    const int first = i;
     const std::string_view arg = argv[i];
     auto value = [&](std::string_view& v) {
       if (i + 1 >= argc) {
@@ -164,6 +169,11 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       const int index = sceneIndexOf(std::string(v));
       if (index < 0) return error = "--scene needs menu, game, ad-console or npc-range, got \"" + std::string(v) + "\"", false;
       out.startScene = index;
+    } else if (arg == "--record" || arg == "--replay" || arg == "--timedemo") {
+      if (!value(v)) return false;
+      if (v.empty()) return error = std::string(arg) + " needs a file", false;
+      (arg == "--record" ? out.record : arg == "--replay" ? out.replay : out.timedemo) = std::string(v);
+      if (arg == "--record") continue;  // not part of what a recording keeps
     } else if (arg == "--content") {
       // An empty path would quietly fall back to searching for the content folder.
       if (!value(v)) return false;
@@ -173,9 +183,13 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       error = "unknown option \"" + std::string(arg) + "\"";
       return false;
     }
+    // The option and its value, if it took one.
+    for (int j = first; j <= i; ++j) out.arguments.emplace_back(argv[j]);
   }
   if (out.autoplay && !out.level && !out.allLevels) return error = "--autoplay needs --level N or --all", false;
   if (out.allLevels && !out.autoplay) return error = "--all goes with --autoplay", false;
+  if (!out.replay.empty() + !out.timedemo.empty() + !out.record.empty() > 1)
+    return error = "--record, --replay and --timedemo go one at a time", false;
   // Checked once the step is known, wherever on the line it stands.
   const std::string most = " is more frames than a run can take (at most " + std::to_string(kMaxRunFrames) + ")";
   if (out.seconds && !framesFor(*out.seconds, out.step)) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -31,7 +32,13 @@ struct Options {
   bool autoplay = false;            // --autoplay: the bot plays --level N, or every level with --all
   bool allLevels = false;           // --all
   std::optional<double> soakHours;  // --soak HOURS: the bot plays every level in turn that long
+  std::filesystem::path record;     // --record FILE: write a recording of the run
+  std::filesystem::path replay;     // --replay FILE: play a recording back headless and check it
+  std::filesystem::path timedemo;   // --timedemo FILE: play a recording back, rendered, and time it
   bool help = false;
+  /// The command line as given, without the program's name and without --record and its file:
+  /// what a recording keeps of the options.
+  std::vector<std::string> arguments;
 };
 
 /// The most frames one run (or one scenario command) takes: the frame counters are ints.

@@ -27,6 +27,13 @@ void checkArgumentCount(const ScenarioCommand& command, const std::vector<Scenar
 
 }  // namespace
 
+bool recordedCommand(std::string_view name) {
+  static const char* const kNotRecorded[] = {"frames", "seconds", "input", "press", "release"};
+  for (const char* skip : kNotRecorded)
+    if (name == skip) return false;
+  return name.rfind("expect", 0) != 0;
+}
+
 ScenarioResult ScenarioDriver::run(const std::string& text, const std::string& fileName) {
   ScenarioResult result;
   ScenarioContext context(app_);
@@ -42,6 +49,7 @@ ScenarioResult ScenarioDriver::run(const std::string& text, const std::string& f
       const ScenarioCommand* command = findCommand(commands_, tokens[0].text);
       if (!command) throw ScenarioFailure("unknown command \"" + tokens[0].text + "\"");
       checkArgumentCount(*command, tokens);
+      if (recordedCommand(command->name)) app_.noteCommand(line);
       command->run(tokens, context);
       // A scene load the command asked for (a button's bound call, say) happens now, between
       // frames, where the game would carry it out at the end of its frame.

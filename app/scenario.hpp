@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game_app.hpp"
@@ -53,6 +54,11 @@ struct ScenarioCommand {
   std::function<void(const std::vector<ScenarioToken>& tokens, ScenarioContext& context)> run;
 };
 using ScenarioCommands = std::vector<ScenarioCommand>;
+
+/// Whether a recording keeps the command `name`: those that act on the game. Frames are recorded
+/// as they run and the input through the input layer (`frames`, `seconds`, `input`, `press`,
+/// `release`), and expectations only look.
+bool recordedCommand(std::string_view name);
 
 /// The driver's own commands (docs/scenarios.md), the rows every run starts with.
 const ScenarioCommands& builtInScenarioCommands();

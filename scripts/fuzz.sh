@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for SECONDS seconds on one core:
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
-# TARGET is scene, scenario, bindings, services, settings or clips (tests/fuzz/TARGET_fuzz.cpp).
-# The corpus grows in build/fuzz/work/TARGET/corpus, starting from the committed tests/fuzz/corpus
+# TARGET is scene, scenario, bindings, services, settings, clips or replay
+# (tests/fuzz/TARGET_fuzz.cpp). The corpus grows in build/fuzz/work/TARGET/corpus, starting from
+# the committed tests/fuzz/corpus
 # and tests/fuzz/regressions; a crashing input lands in build/fuzz/work/TARGET/crashes. Keep
 # each crash as a regression case: copy it to tests/fuzz/regressions/TARGET/ and mend it.
 # Pass -fork=1 -ignore_crashes=1 to go on past the first crash.
@@ -17,8 +18,8 @@ target=$1
 seconds=$2
 shift 2
 case "$target" in
-  scene | scenario | bindings | services | settings | clips) ;;
-  *) echo "fuzz.sh: unknown target \"$target\" (scene, scenario, bindings, services, settings, clips)" >&2; exit 2 ;;
+  scene | scenario | bindings | services | settings | clips | replay) ;;
+  *) echo "fuzz.sh: unknown target \"$target\" (scene, scenario, bindings, services, settings, clips, replay)" >&2; exit 2 ;;
 esac
 
 scripts/install-deps.sh --fuzz
@@ -26,7 +27,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "fuzz_$target" -- -j4
 
 work=build/fuzz/work/$target
-mkdir -p "$work/corpus" "$work/crashes"
+mkdir -p "$work/corpus" "$work/crashes" "tests/fuzz/regressions/$target"
 options=(-max_total_time="$seconds" -max_len=16384 -timeout=10 -artifact_prefix="$work/crashes/" -print_final_stats=1)
 case "$target" in
   scene | bindings | services | clips) options+=(-dict=tests/fuzz/json.dict) ;;

@@ -84,6 +84,9 @@ class Component : public Trackable {
   /// false when the type has no such operation or the argument does not fit.
   bool call(std::string_view operation, const Arg& arg = {});
 
+  /// Creation order within the engine (shared with objects' numbers), from 1.
+  uint64_t sequence() const { return sequence_; }
+
  private:
   friend class Engine;
   friend class GameObject;

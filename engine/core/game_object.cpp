@@ -21,7 +21,7 @@ void GameObject::setTag(std::string tag) {
 uint64_t GameObject::tagChanges() { return tagsSet.load(std::memory_order_relaxed); }
 
 GameObject::GameObject(Engine& engine, Scene& scene, std::string name)
-    : engine_(&engine), scene_(&scene), transform_(*this), name_(std::move(name)) {}
+    : engine_(&engine), scene_(&scene), transform_(*this), sequence_(engine.nextSequence()), name_(std::move(name)) {}
 
 GameObject::~GameObject() {
   // Components go before the object, last added first.

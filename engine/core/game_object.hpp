@@ -103,6 +103,9 @@ class GameObject final : public Trackable {
 
   /// "Parent/Child/Name" from the scene root.
   std::string path() const;
+  /// Creation order within the engine, from 1: the same object gets the same number in every run
+  /// that makes the same objects in the same order (replays name objects by it).
+  uint64_t sequence() const { return sequence_; }
 
  private:
   friend class Engine;
@@ -114,6 +117,7 @@ class GameObject final : public Trackable {
   Engine* engine_;
   Scene* scene_;
   Transform transform_;
+  uint64_t sequence_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -436,6 +436,21 @@ void SettingsStore::deleteAll() {
   impl_->written(sqlite3_step(impl_->removeAll), "delete every key", std::nullopt);
 }
 
+std::vector<std::string> SettingsStore::keys() const {
+  std::vector<std::string> keys;
+  sqlite3_stmt* list = nullptr;
+  int rc = sqlite3_prepare_v2(impl_->db, "SELECT key FROM settings ORDER BY key", -1, &list, nullptr);
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = sqlite3_step(list);
+    if (rc != SQLITE_ROW) break;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
+    keys.emplace_back(text ? text : "", text ? static_cast<std::size_t>(sqlite3_column_bytes(list, 0)) : 0);
+  }
+  if (rc != SQLITE_DONE) log::error(std::string("settings store: cannot list the keys: ") + sqlite3_errmsg(impl_->db));
+  sqlite3_finalize(list);
+  return keys;
+}
+
 const std::filesystem::path& SettingsStore::file() const { return impl_->file; }
 
 bool SettingsStore::isPersistent() const { return !impl_->file.empty(); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -62,6 +63,8 @@ class SettingsStore {
   void deleteKey(std::string_view key);
   /// Removes every key.
   void deleteAll();
+  /// Every key the store holds, in byte order.
+  std::vector<std::string> keys() const;
 
   /// The file the store is kept in; empty when the store lives in memory (openInMemory(), or
   /// open() fell back to memory).

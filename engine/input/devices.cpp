@@ -137,7 +137,22 @@ void InputDevices::controlChanged(const Control& control, const std::string& sou
     for (const auto& [axis, sign] : it->second) setAxisFeed(axis, source, held ? sign : 0.0f);
 }
 
+void InputDevices::tellListener(PointerEvent::Action action, PointerId pointer, Vec2 point) {
+  if (pointerListener_ && ownCalls_ == 0) pointerListener_(PointerEvent{action, pointer, point});
+}
+
+void InputDevices::replayPointer(const PointerEvent& event) {
+  switch (event.action) {
+    case PointerEvent::Action::Down: pointerDown(event.pointer, event.point); break;
+    case PointerEvent::Action::Move: pointerMove(event.pointer, event.point); break;
+    case PointerEvent::Action::Up: pointerUp(event.pointer, event.point); break;
+    case PointerEvent::Action::ReleaseAll: releaseAll(); break;
+  }
+}
+
 void InputDevices::releaseAll() {
+  tellListener(PointerEvent::Action::ReleaseAll, {}, {});
+  OwnCalls own(ownCalls_);
   for (auto& [id, pointer] : pointers_) {
     if (TouchControl* control = pointer.control.get(); control && control->held()) control->release();
     if (GameObject* object = pointer.dragObject.get(); object && pointer.dragMoved)
@@ -244,6 +259,8 @@ TouchControl* InputDevices::lookAreaAt(Vec2 screenPoint) const {
 }
 
 PointerTarget InputDevices::pointerDown(PointerId id, Vec2 screenPoint) {
+  tellListener(PointerEvent::Action::Down, id, screenPoint);
+  OwnCalls own(ownCalls_);
   if (pointers_.count(id)) pointerUp(id, screenPoint);  // a lost lift
   Pointer& pointer = pointers_[id];
   pointer.position = screenPoint;
@@ -284,6 +301,8 @@ PointerTarget InputDevices::pointerDown(PointerId id, Vec2 screenPoint) {
 }
 
 void InputDevices::pointerMove(PointerId id, Vec2 screenPoint) {
+  tellListener(PointerEvent::Action::Move, id, screenPoint);
+  OwnCalls own(ownCalls_);
   auto it = pointers_.find(id);
   if (it == pointers_.end()) {
     // A hovering pointer (the mouse with no button down) only tells the UI where it is.
@@ -305,6 +324,8 @@ void InputDevices::pointerMove(PointerId id, Vec2 screenPoint) {
 }
 
 void InputDevices::pointerUp(PointerId id, Vec2 screenPoint) {
+  tellListener(PointerEvent::Action::Up, id, screenPoint);
+  OwnCalls own(ownCalls_);
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   pointerMove(id, screenPoint == kNowhere ? it->second.position : screenPoint);

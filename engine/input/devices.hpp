@@ -69,6 +69,15 @@ inline constexpr PointerId kMousePointer{INT64_MIN, 0};
 /// Where a pointer press went (see the steps at the top of this file).
 enum class PointerTarget { Nothing, TouchControl, Ui, LookArea, Drag };
 
+/// A call made on the pointers from outside the layer (a window's event, a test), as a recording
+/// keeps it: a press, a move, a lift, or everything let go at once (ReleaseAll: no pointer, no
+/// point).
+struct PointerEvent {
+  enum class Action { Down, Move, Up, ReleaseAll };
+  Action action = Action::Move;
+  PointerId pointer;
+  Vec2 point{0.0f};
+};
 class InputDevices final : public EngineSystem {
  public:
   /// The ray from the main camera through a screen point (pixels, bottom-left origin), or
@@ -127,6 +136,13 @@ class InputDevices final : public EngineSystem {
   /// Lets go of every button, axis feed and pointer (a click in progress does not click).
   void releaseAll();
 
+  /// Told of every pointer call made from outside the layer, before it runs (the calls the layer
+  /// makes on itself, such as the lift before a lost pointer's new press, are not told).
+  using PointerListener = std::function<void(const PointerEvent&)>;
+  void setPointerListener(PointerListener listener) { pointerListener_ = std::move(listener); }
+  /// Makes the call `event` describes, as the window's events would have.
+  void replayPointer(const PointerEvent& event);
+
   void beginFrame() override;
   void beforeUpdate() override;
   void afterLateUpdate() override;
@@ -153,6 +169,16 @@ class InputDevices final : public EngineSystem {
     Vec2 motion;
   };
 
+  /// Tells the listener of a call from outside; the returned guard marks the layer's own calls
+  /// made until it ends.
+  struct OwnCalls {
+    explicit OwnCalls(int& depth) : depth_(depth) { ++depth_; }
+    ~OwnCalls() { --depth_; }
+    OwnCalls(const OwnCalls&) = delete;
+    OwnCalls& operator=(const OwnCalls&) = delete;
+    int& depth_;
+  };
+  void tellListener(PointerEvent::Action action, PointerId pointer, Vec2 point);
   void rebuildLookups();
   void controlChanged(const Control& control, const std::string& source, bool held);
   void updateButton(const std::string& name, ButtonFeed& feed);
@@ -192,6 +218,8 @@ class InputDevices final : public EngineSystem {
   bool lookNeedsCapture_ = false;
   bool leftHoldsBindings_ = false;  // the left button's press went to the game, not the UI
   Ref<TouchControls> touchControls_;
+  PointerListener pointerListener_;
+  int ownCalls_ = 0;  // pointer calls in progress; the listener hears only the outermost
 };
 
 /// Makes the device layer for `engine`, provides it as a service and adds it to the frame

@@ -40,16 +40,45 @@ void Input::setButton(std::string_view name, bool held) {
   it->second.wanted = held;
 }
 
+InputFrame Input::currentFrame() const {
+  InputFrame frame;
+  for (const auto& [name, b] : buttons_)
+    if (b.held) frame.buttons.emplace(name, true);
+  for (const auto& [name, a] : axes_)
+    if (const float value = a.value + a.delta; value != 0.0f) frame.axes.emplace(name, value);
+  return frame;
+}
+
 void Input::beginFrame() {
-  // The state for this frame: what was asked for since the last one.
+  // The state for this frame: what was asked for since the last one, or what the feed gives.
+  // A feed leaves the devices' requests as they are, so that they hold again once it ends.
+  InputFrame fed;
+  if (feed_) {
+    feed_(fed);
+    for (const auto& [name, held] : fed.buttons)
+      if (!buttons_.count(name)) buttons_.emplace(name, ButtonState{});
+    for (const auto& [name, value] : fed.axes)
+      if (!axes_.count(name)) axes_.emplace(name, AxisState{});
+  }
   for (auto& [name, b] : buttons_) {
-    b.down = b.wanted && !b.held;
-    b.up = !b.wanted && b.held;
-    b.held = b.wanted;
+    bool wanted = b.wanted;
+    if (feed_) {
+      const auto it = fed.buttons.find(name);
+      wanted = it != fed.buttons.end() && it->second;
+    }
+    b.down = wanted && !b.held;
+    b.up = !wanted && b.held;
+    b.held = wanted;
   }
   for (auto& [name, a] : axes_) {
-    a.value = a.wanted;
-    a.delta = a.pendingDelta;
+    if (feed_) {
+      const auto it = fed.axes.find(name);
+      a.value = it != fed.axes.end() ? it->second : 0.0f;
+      a.delta = 0.0f;
+    } else {
+      a.value = a.wanted;
+      a.delta = a.pendingDelta;
+    }
     a.pendingDelta = 0.0f;
   }
 }

@@ -3,6 +3,7 @@
 // scripts feed them; game code reads them by name. Changes made between frames take effect at the
 // start of the next frame, so a press is "down" for exactly one frame.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -10,6 +11,18 @@
 #include "engine/core/engine.hpp"
 
 namespace engine::input {
+
+/// The input of one frame as the game reads it: each button held, and each axis's value (its
+/// held value plus the frame's movement). A name that is missing is released, or 0.
+struct InputFrame {
+  std::map<std::string, bool, std::less<>> buttons;
+  std::map<std::string, float, std::less<>> axes;
+  friend bool operator==(const InputFrame&, const InputFrame&) = default;
+};
+
+/// Decides each frame's input in place of the devices and the scenario driver (a replay, a bot):
+/// called at the start of every frame to fill the frame's input.
+using InputFeed = std::function<void(InputFrame& frame)>;
 
 class Input : public EngineSystem {
  public:
@@ -35,6 +48,16 @@ class Input : public EngineSystem {
   void setPointerCaptureWanted(bool wanted) { pointerCaptureWanted_ = wanted; }
   bool pointerCaptureWanted() const { return pointerCaptureWanted_; }
 
+  /// From the next frame on, every frame's input comes from `feed` alone (presses and releases
+  /// follow from one frame to the next): what devices and scripts hold is kept aside and holds
+  /// again from the frame after an empty feed hands the input back; their movement meanwhile is
+  /// dropped.
+  void setFeed(InputFeed feed) { feed_ = std::move(feed); }
+  bool fed() const { return static_cast<bool>(feed_); }
+  /// What this frame delivers: every button held and every axis not at 0, as axis() and
+  /// button() read them until the frame ends.
+  InputFrame currentFrame() const;
+
   void beginFrame() override;
   void afterLateUpdate() override;
 
@@ -54,6 +77,7 @@ class Input : public EngineSystem {
   std::map<std::string, AxisState, std::less<>> axes_;
   std::map<std::string, ButtonState, std::less<>> buttons_;
   bool pointerCaptureWanted_ = false;
+  InputFeed feed_;
 };
 
 }  // namespace engine::input

@@ -153,6 +153,11 @@ TEST(Options, ABadCommandLineIsRefusedSayingWhichOptionAndWhy) {
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--script", ""}, "--script needs a file"},
       {{"--content", ""}, "--content needs a folder"},
+      {{"--record", ""}, "--record needs a file"},
+      {{"--replay"}, "--replay needs a value"},
+      {{"--timedemo", ""}, "--timedemo needs a file"},
+      {{"--record", "a.rec", "--replay", "b.rec"}, "--record, --replay and --timedemo go one at a time"},
+      {{"--replay", "a.rec", "--timedemo", "a.rec"}, "--record, --replay and --timedemo go one at a time"},
   };
   for (const BadLine& line : lines) {
     std::string shown;
@@ -161,6 +166,28 @@ TEST(Options, ABadCommandLineIsRefusedSayingWhichOptionAndWhy) {
     std::string error;
     EXPECT_FALSE(parse(line.args, got, error)) << shown;
     EXPECT_THAT(error, HasSubstr(line.problem)) << shown;
+  }
+}
+
+TEST(Options, ARecordingKeepsTheCommandLineWithoutItsOwnOption) {
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::string> kept;
+    const char* record;
+  };
+  const Case cases[] = {
+      {{"--record", "run.rec"}, {}, "run.rec"},
+      {{"--headless", "--record", "run.rec", "--level", "3"}, {"--headless", "--level", "3"}, "run.rec"},
+      {{"--seed", "7", "--script", "a b.scn", "--record", "x"}, {"--seed", "7", "--script", "a b.scn"}, "x"},
+      // A file named like an option is still the file.
+      {{"--record", "--headless", "--frames", "10"}, {"--frames", "10"}, "--headless"},
+  };
+  for (const Case& c : cases) {
+    Options got;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, got, error)) << error;
+    EXPECT_EQ(got.arguments, c.kept);
+    EXPECT_EQ(got.record, c.record);
   }
 }
 

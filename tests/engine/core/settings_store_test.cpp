@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -137,6 +138,21 @@ TEST_F(SettingsStoreTest, KeepsEveryValueWithItsTypeAcrossReopening) {
   EXPECT_EQ(store->file(), file_);
   for (const Entry& entry : awkwardEntries()) expectHolds(*store, entry);
   EXPECT_TRUE(capture.lines().empty()) << "a sound store was reported: " << capture.lines().front();
+}
+
+TEST_F(SettingsStoreTest, ListsEveryKeyItHoldsInByteOrder) {
+  auto store = SettingsStore::open(file_);
+  EXPECT_TRUE(store->keys().empty());
+  std::set<std::string> written;
+  for (const Entry& entry : awkwardEntries()) {
+    set(*store, entry);
+    written.insert(entry.key);
+  }
+  store->deleteKey("nul\0key"s);
+  written.erase("nul\0key"s);
+  EXPECT_EQ(store->keys(), std::vector<std::string>(written.begin(), written.end()));
+  store->deleteAll();
+  EXPECT_TRUE(store->keys().empty());
 }
 
 TEST_F(SettingsStoreTest, AMissingKeyReadsAsTheDefaultOfEveryType) {
