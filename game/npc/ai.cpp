@@ -985,7 +985,9 @@ AI::Awareness AI::awareness() const {
   if (attackTime > time().time()) return Awareness::Shooting;
   if (target && targetVisible) return Awareness::Seeing;
   if (heardPlayer || heardTarget) return Awareness::Heard;
-  if (huntPlayer || target) return Awareness::Searching;
+  // The roster hands a soldier his nearest target whether he has noticed it or not: he is
+  // searching only while his search for a lost target runs.
+  if (huntPlayer || (target && time().time() < timeout)) return Awareness::Searching;
   return Awareness::Calm;
 }
 

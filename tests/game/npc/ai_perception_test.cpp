@@ -252,6 +252,20 @@ TEST(AiOverlay, ColoursTheSoldiersStateFromCalmToShooting) {
        },
        AI::Awareness::Seeing},
       {"fired a moment ago", [](AI& a, NpcWorld& w) { a.attackTime = w.now() + 1.0f; }, AI::Awareness::Shooting},
+      // The roster hands a guard the nearest target whether or not he has noticed it.
+      {"handed the player, never seen", [](AI& a, NpcWorld& w) { a.target = w.player; }, AI::Awareness::Calm},
+      {"lost sight of his target, still looking",
+       [](AI& a, NpcWorld& w) {
+         a.target = w.player;
+         a.timeout = w.now() + 3.0f;
+       },
+       AI::Awareness::Searching},
+      {"his search run out",
+       [](AI& a, NpcWorld& w) {
+         a.target = w.player;
+         a.timeout = w.now() - 0.1f;
+       },
+       AI::Awareness::Calm},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
