@@ -25,6 +25,7 @@
 #include "engine/physics/register.hpp"
 #include "engine/render/register.hpp"
 #include "engine/ui/register.hpp"
+#include "game/npc/soldier_list.hpp"
 #include "game/register.hpp"
 
 namespace app {
@@ -110,6 +111,7 @@ bool GameApp::start(std::string& error) {
   engine_ = std::make_unique<engine::Engine>();
   engine_->setSettings(engine::SettingsStore::open(dataDir_ / "settings.db"));
   registerComponents(engine_->registry());
+  game::npc::addSoldierListToDebugPanel(*engine_);
   input_ = std::make_shared<engine::input::Input>();
   engine_->provide(input_);
   engine_->addSystem(*input_);

@@ -28,6 +28,8 @@ struct Options {
   bool touch = false;               // --touch: the on-screen controls of a phone
   bool fullscreen = false;          // --fullscreen
   bool verbose = false;             // --verbose: every log line on standard error
+  bool debugOverlay = false;        // --overlay: the debug overlay (F3) shown from the start
+  bool debugPanel = false;          // --panel: the debug panel (F1) shown from the start
   bool help = false;
 };
 
