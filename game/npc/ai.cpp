@@ -584,7 +584,7 @@ void AI::CanSeeTarget() {
       const bool targetIsPlayerish = !target || targetIsPlayerBody() || targetIsLeanPoint();
       framework::WeaponInventory* inventory = WeaponInventoryComponent.get();
       framework::Firearm* gun = inventory ? inventory->current() : nullptr;
-      if (now > motor->dropTime + kDropDeafness && d < listenRange && targetIsPlayerish && gun) {
+      if (now > motor->carriedDropTime + kDropDeafness && d < listenRange && targetIsPlayerish && gun) {
         FirearmComponent = gun;
         if (now < gun->shotTime + kShotHeardFor && !gun->silenced) {
           if (targetIsLeanPoint()) {

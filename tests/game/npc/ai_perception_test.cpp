@@ -50,7 +50,7 @@ TEST(AiPerception, TheSoldierHearsAShotStrictlyWithinListenRangeExceptAfterADrop
   struct Case {
     const char* name;
     float rangeOffset;  // listenRange = the distance to the player's head + this
-    float sinceDrop;
+    float sinceDrop;  // since he let go of a carried object
     bool silenced;
     float sinceShot;
     bool heard;
@@ -63,6 +63,8 @@ TEST(AiPerception, TheSoldierHearsAShotStrictlyWithinListenRangeExceptAfterADrop
       {"silenced", 0.01f, 10.0f, true, 0.5f, false},
       {"a shot 2.1 s ago", 0.01f, 10.0f, false, 2.1f, false},
   };
+  // A jump is not a drop: the ears stay open just after the player leaves the ground.
+  const float sinceLeftTheGround = 0.5f;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NpcWorld w;
@@ -71,7 +73,8 @@ TEST(AiPerception, TheSoldierHearsAShotStrictlyWithinListenRangeExceptAfterADrop
     const Vec3 eye = ai.transform().position() + ai.upVec * ai.eyeHeight;
     const Vec3 head = w.player->transform().position() + ai.upVec * w.capsule->height * 0.25f;
     ai.listenRange = glm::distance(eye, head) + c.rangeOffset;
-    w.motor->dropTime = w.now() - c.sinceDrop;
+    w.motor->carriedDropTime = w.now() - c.sinceDrop;
+    w.motor->dropTime = w.now() - sinceLeftTheGround;
     w.gun->silenced = c.silenced;
     w.gun->shotTime = w.now() - c.sinceShot;
     ai.targetVisible = true;
