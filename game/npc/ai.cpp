@@ -364,7 +364,7 @@ engine::Routine AI::PlayFootSteps() {
       if (engine::audio::AudioSource* source = footstepsFx.get(); source && source->isActiveAndEnabled()) {
         source->pitch = 1.0f;
         source->volume = footStepVol;
-        const int pick = engine::random().range(0, static_cast<int>(footSteps.size()) - 1);
+        const int pick = engine::random().range(0, static_cast<int>(footSteps.size()));
         source->setClip(footSteps[static_cast<size_t>(pick)]);
         source->play();
       }
@@ -836,13 +836,13 @@ engine::Routine AI::AttackTarget() {
     if (now > lastTauntTime + tauntDelay) {
       const float roll = engine::random().value();
       if (roll < tauntChance && (alertTaunt || alertSnds.empty()) && !tauntSnds.empty()) {
-        const int pick = engine::random().range(0, static_cast<int>(tauntSnds.size()) - 1);
+        const int pick = engine::random().range(0, static_cast<int>(tauntSnds.size()));
         playVoice(tauntSnds[static_cast<size_t>(pick)], tauntVol);
         lastTauntTime = now;
       }
     }
     if (!alertTaunt && !alertSnds.empty()) {
-      const int pick = engine::random().range(0, static_cast<int>(alertSnds.size()) - 1);
+      const int pick = engine::random().range(0, static_cast<int>(alertSnds.size()));
       playVoice(alertSnds[static_cast<size_t>(pick)], alertVol);
       lastTauntTime = now;
       alertTaunt = true;
