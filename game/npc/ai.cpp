@@ -222,6 +222,12 @@ void AI::onEnable() {
   for (auto* collider : gameObject().getComponentsInChildren<engine::physics::Collider>()) colliders.emplace_back(collider);
   attackRangeAmt = attackRange;
 
+  // The player's body may stand on layers of its own, outside the sight layers.
+  playerBodyLayers_ = 0;
+  if (playerObj)
+    for (auto* collider : playerObj->getComponentsInChildren<engine::physics::Collider>())
+      playerBodyLayers_ |= engine::physics::layerBit(collider->gameObject().layer());
+
   // 11–12.
   setAnimState(kAnimIdle);
   if (!spawned) SpawnNPC();
@@ -637,8 +643,13 @@ void AI::CanSeeTarget() {
     sightBlocked = true;
     return;
   }
+  // An ally the player has not hurt does not see through the player: his ray meets the player's
+  // body wherever it stands. Only then: the hits come unsorted, and for anyone else the player is
+  // the target, whose own hit delivered before a wall's would count as seen.
+  uint32_t sightLayers = static_cast<uint32_t>(searchMask);
+  if (factionNum == 1 && !playerAttacked) sightLayers |= playerBodyLayers_;
   engine::physics::physicsWorld(engine()).raycastAll(eye, targetDirection, targetDistance,
-                                                     engine::physics::QueryFilter(static_cast<uint32_t>(searchMask)), hits);
+                                                     engine::physics::QueryFilter(sightLayers), hits);
   sightBlocked = false;
 
   // Behind the soldier, while he is calm, the player goes unseen.

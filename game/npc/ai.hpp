@@ -276,6 +276,9 @@ class AI : public framework::NpcBrain {
   engine::Vec3 aimPointOf(const engine::GameObject& t) const;
   void findPlayer();
   engine::Routine waitPass();
+
+  /// The layers of the player's colliders, found at activation: an ally's sight ray meets them.
+  uint32_t playerBodyLayers_ = 0;
 };
 
 }  // namespace game::npc

@@ -201,19 +201,36 @@ TEST(AiPerception, TheFirstDecidingHitInDeliveryOrderDecides) {
 }
 
 TEST(AiPerception, AnAllyDoesNotSeeAnEnemyThroughThePlayer) {
-  NpcWorld w;
-  AI& enemy = w.soldier({0.0f, 0.0f, 20.0f}, [](AI& a) { a.spawned = true; }, "Enemy");
-  AI& ally = guard(w, [](AI& a) { a.factionNum = 1; });
-  // Standing: the capsule's centre half its height above the floor, across the ally's sight line.
-  w.playerAt({0.0f, 0.9f, 10.0f});
-  ally.target = &enemy.gameObject();
-  ally.TargetAIComponent = &enemy;
-  ally.targetEyeHeight = enemy.eyeHeight;
-  AiProbe(ally).CanSeeTarget();
-  EXPECT_FALSE(ally.targetVisible);
-  w.playerAt({5.0f, 0.9f, 10.0f});
-  AiProbe(ally).CanSeeTarget();
-  EXPECT_TRUE(ally.targetVisible);
+  // The sight ray meets the bodies on whatever layers they stand: the scenery's, or layers of
+  // their own outside the scenery's (as the game's player and soldiers have).
+  struct Case {
+    const char* what;
+    int playerLayer;
+    int soldierLayer;
+  };
+  for (const Case c : {Case{"all on the scenery's layer", 0, 0}, Case{"bodies on layers of their own", 8, 9}}) {
+    SCOPED_TRACE(c.what);
+    NpcWorld w;
+    w.player->setLayer(c.playerLayer);
+    AI& enemy = w.soldier({0.0f, 0.0f, 20.0f}, [&](AI& a) {
+      a.spawned = true;
+      a.gameObject().setLayer(c.soldierLayer);
+    }, "Enemy");
+    AI& ally = guard(w, [&](AI& a) {
+      a.factionNum = 1;
+      a.gameObject().setLayer(c.soldierLayer);
+    });
+    // Standing: the capsule's centre half its height above the floor, across the ally's sight line.
+    w.playerAt({0.0f, 0.9f, 10.0f});
+    ally.target = &enemy.gameObject();
+    ally.TargetAIComponent = &enemy;
+    ally.targetEyeHeight = enemy.eyeHeight;
+    AiProbe(ally).CanSeeTarget();
+    EXPECT_FALSE(ally.targetVisible);
+    w.playerAt({5.0f, 0.9f, 10.0f});
+    AiProbe(ally).CanSeeTarget();
+    EXPECT_TRUE(ally.targetVisible);
+  }
 }
 
 TEST(AiOverlay, TheReachArcStopsAtTheReachAndLeavesOutTheSectorBehind) {
