@@ -246,6 +246,8 @@ TEST_P(SoldierTemplate, PlayersShotsKillByZoneThroughTheRagdoll) {
                             {"Torso", 150.0f, true}};
   for (const ShotCase& c : cases) {
     engine::GameObject& copy = soldier();
+    // Kept apart: the soldier's object is gone once he has died.
+    const std::string name = copy.name();
     auto* health = copy.getComponent<CharacterHealth>();
     engine::GameObject* target = part(copy, c.zone);
     ASSERT_NE(target, nullptr);
@@ -260,14 +262,14 @@ TEST_P(SoldierTemplate, PlayersShotsKillByZoneThroughTheRagdoll) {
         EXPECT_FALSE(body->isKinematic) << body->gameObject().name();
       }
       // The parts lie as a body of their own; the soldier goes.
-      engine::GameObject* corpse = engine.find(copy.name() + "-ragdoll");
+      engine::GameObject* corpse = engine.find(name + "-ragdoll");
       ASSERT_NE(corpse, nullptr) << c.zone;
       engine::GameObject* head = part(*corpse, "Head");
       ASSERT_NE(head, nullptr) << c.zone;
       // The head shot is scored by the head alone.
       EXPECT_EQ(head->getComponent<HitZone>()->headShotDone, std::string(c.zone) == "Head");
       engine.step(kStep);
-      EXPECT_FALSE(engine.find(copy.name())) << c.zone;
+      EXPECT_FALSE(engine.find(name)) << c.zone;
       engine.destroy(*corpse);
     } else {
       engine.destroy(copy);
