@@ -222,12 +222,6 @@ void AI::onEnable() {
   for (auto* collider : gameObject().getComponentsInChildren<engine::physics::Collider>()) colliders.emplace_back(collider);
   attackRangeAmt = attackRange;
 
-  // The player's body may stand on layers of its own, outside the sight layers.
-  playerBodyLayers_ = 0;
-  if (playerObj)
-    for (auto* collider : playerObj->getComponentsInChildren<engine::physics::Collider>())
-      playerBodyLayers_ |= engine::physics::layerBit(collider->gameObject().layer());
-
   // 11–12.
   setAnimState(kAnimIdle);
   if (!spawned) SpawnNPC();
@@ -263,6 +257,11 @@ void AI::findPlayer() {
   if (weapons) inventory = weapons->getComponentInChildren<framework::WeaponInventory>();
   if (!inventory && player) inventory = player->getComponentInChildren<framework::WeaponInventory>();
   WeaponInventoryComponent = inventory;
+  // The player's body may stand on layers of its own, outside the sight layers.
+  playerBodyLayers_ = 0;
+  if (player)
+    for (auto* collider : player->getComponentsInChildren<engine::physics::Collider>())
+      playerBodyLayers_ |= engine::physics::layerBit(collider->gameObject().layer());
 }
 
 void AI::SpawnNPC() {

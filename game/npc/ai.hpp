@@ -277,7 +277,7 @@ class AI : public framework::NpcBrain {
   void findPlayer();
   engine::Routine waitPass();
 
-  /// The layers of the player's colliders, found at activation: an ally's sight ray meets them.
+  /// The layers of the player's colliders, found with the player: an ally's sight ray meets them.
   uint32_t playerBodyLayers_ = 0;
 };
 
