@@ -80,7 +80,10 @@ std::unique_ptr<render::RenderContext> openView(Options& options, const std::fil
     else
       std::printf("talon: cannot open a window (%s); running headless\n", error.message.c_str());
     options.headless = true;
+    return view;
   }
+  view->renderer().setDebugOverlay(options.debugOverlay);
+  view->renderer().setDebugPanel(options.debugPanel);
   return view;
 }
 

@@ -28,6 +28,7 @@
 #include "engine/physics/register.hpp"
 #include "engine/render/register.hpp"
 #include "engine/ui/register.hpp"
+#include "game/npc/soldier_list.hpp"
 #include "game/register.hpp"
 
 namespace app {
@@ -116,6 +117,7 @@ bool GameApp::start(std::string& error) {
   engine_->setSettings(engine::SettingsStore::open(dataDir_ / "settings.db"));
   if (beforeFirstScene_) beforeFirstScene_(*engine_);
   registerComponents(engine_->registry());
+  game::npc::addSoldierListToDebugPanel(*engine_);
   input_ = std::make_shared<engine::input::Input>();
   engine_->provide(input_);
   engine_->addSystem(*input_);

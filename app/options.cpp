@@ -71,6 +71,10 @@ std::string usage() {
          "  --screenshot FILE  write a PNG of the last frame (after --frames N; works without a display)\n"
          "  --touch            show the on-screen touch controls\n"
          "  --fullscreen       open the window full screen\n"
+         "  --overlay          show the debug overlay (F3) from the start: colliders, the soldiers'\n"
+         "                     perception (also in a --screenshot)\n"
+         "  --panel            show the debug panel (F1) from the start: frame figures, the soldiers'\n"
+         "                     list, the scenes' objects (also in a --screenshot)\n"
          "  --verbose          print every log line (default: warnings and errors only; the log\n"
          "                     file in the data folder keeps every line)\n"
          "  --record FILE      write a recording of the run (seed, options, settings, every\n"
@@ -153,6 +157,10 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
         return error = "--soak needs hours of game time above 0 and at most 1000, got \"" + std::string(v) + "\"", false;
       out.soakHours = hours;
       out.headless = true;
+    } else if (arg == "--overlay") {
+      out.debugOverlay = true;
+    } else if (arg == "--panel") {
+      out.debugPanel = true;
     } else if (arg == "--level") {
       int n = 0;
       if (!value(v)) return false;

@@ -35,6 +35,8 @@ struct Options {
   std::filesystem::path record;     // --record FILE: write a recording of the run
   std::filesystem::path replay;     // --replay FILE: play a recording back headless and check it
   std::filesystem::path timedemo;   // --timedemo FILE: play a recording back, rendered, and time it
+  bool debugOverlay = false;        // --overlay: the debug overlay (F3) shown from the start
+  bool debugPanel = false;          // --panel: the debug panel (F1) shown from the start
   bool help = false;
   /// The command line as given, without the program's name and without --record and its file:
   /// what a recording keeps of the options.

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/core/debug_sections.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace engine::render {
@@ -70,7 +71,8 @@ void DebugPanel::draw(Engine& engine, const FrameStats& stats, Vec2 size, bool& 
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(360, size.y * 0.6f), ImGuiCond_FirstUseEver);
+  // Wide enough for the soldiers' list, a line of about 75 characters.
+  ImGui::SetNextWindowSize(ImVec2(560, size.y * 0.6f), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Talon debug (F1)")) {
     const double fps = stats.frameMs > 0.0 ? 1000.0 / stats.frameMs : 0.0;
     ImGui::Text("frame %.2f ms (%.0f fps), render %.2f ms (GPU wait %.2f ms)", stats.frameMs, fps, stats.renderMs,
@@ -82,6 +84,15 @@ void DebugPanel::draw(Engine& engine, const FrameStats& stats, Vec2 size, bool& 
     ImGui::Text("time %.2f s, scale %.2f, frame %lld", engine.time().time(), engine.time().timeScale(),
                 static_cast<long long>(engine.time().frameCount()));
     ImGui::Checkbox("Debug overlay (F3)", &overlay);
+    if (const DebugSections* sections = engine.service<DebugSections>())
+      for (const DebugSections::Section& section : sections->sections()) {
+        ImGui::PushID(&section);
+        if (ImGui::CollapsingHeader(section.title.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+          const std::string text = section.write ? section.write(engine) : std::string();
+          ImGui::TextUnformatted(text.c_str());
+        }
+        ImGui::PopID();
+      }
     ImGui::Separator();
     for (Scene* scene : engine.scenes()) {
       const std::string title = scene->name() + " (" + std::to_string(scene->buildIndex()) + ", " +

@@ -1,6 +1,6 @@
 #pragma once
-// The ImGui debug panel (F1): frame time, draw counts, and the loaded scenes' objects and
-// components.
+// The ImGui debug panel (F1): frame time, draw counts, the sections the game adds
+// (DebugSections: the soldiers' list), and the loaded scenes' objects and components.
 
 #include "engine/core/engine.hpp"
 #include "engine/render/window.hpp"

@@ -66,6 +66,7 @@ TALON_DEFINE_COMPONENT(PlayerMotor) {
   b.field("fallingDistance", &PlayerMotor::fallingDistance);
   b.field("lastFallDistance", &PlayerMotor::lastFallDistance);
   b.field("dropTime", &PlayerMotor::dropTime);
+  b.field("carriedDropTime", &PlayerMotor::carriedDropTime);
   b.field("velocity", &PlayerMotor::velocity);
   b.field("footsteps", &PlayerMotor::footsteps);
 }

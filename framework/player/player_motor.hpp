@@ -112,6 +112,10 @@ class PlayerMotor : public engine::Component {
   float lastFallDistance = 0.0f;
   /// Game time at which the player last left the ground (by jumping or stepping off).
   float dropTime = 0.0f;
+  /// Game time at which the player last let go of a carried object: soldiers do not hear his
+  /// shots for a moment after (the noise of the drop covers them). Far in the past while he has
+  /// carried nothing.
+  float carriedDropTime = -1.0e9f;
   /// Velocity of the last move, units per second.
   engine::Vec3 velocity{0.0f};
   /// Footsteps heard since the set-up.

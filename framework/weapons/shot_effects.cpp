@@ -8,8 +8,19 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/type_builder.hpp"
 #include "engine/render/components.hpp"
+#include "framework/combat/character_health.hpp"
+#include "framework/player/shooter_player.hpp"
 
 namespace framework {
+
+namespace {
+
+/// The player or a soldier (any part of them): a mark stays where it is laid, and they move on.
+bool isCharacter(const engine::GameObject& surface) {
+  return surface.getComponentInParent<ShooterPlayer>() || surface.getComponentInParent<CharacterHealth>();
+}
+
+}  // namespace
 
 TALON_DEFINE_COMPONENT(ShotEffects) {
   b.field("muzzleOffset", &ShotEffects::muzzleOffset);
@@ -92,7 +103,7 @@ void ShotEffects::pelletLanded(engine::Vec3 to, engine::Vec3 normal, engine::Gam
       tracer->setActive(true);
     }
   }
-  if (!surface || surface->tag() == "NoHitMark" || marks_.empty()) return;
+  if (!surface || surface->tag() == "NoHitMark" || marks_.empty() || isCharacter(*surface)) return;
   const auto slot = static_cast<size_t>(marksLaid_ % static_cast<int>(marks_.size()));
   ++marksLaid_;
   engine::GameObject* mark = marks_[slot].get();

@@ -5,7 +5,8 @@
 // on the surface it hit. Every object it shows is made once, at its set-up, and reused: the marks
 // cycle through a fixed pool (the oldest goes first), so a long fight never makes more objects.
 // The marks and tracers are roots of the weapon's scene (they stay where they were laid) and go
-// with the scene. Surfaces tagged "NoHitMark" take no marks.
+// with the scene. Surfaces tagged "NoHitMark" take no marks, nor does the player or a soldier (a mark
+// would stay where it was laid as he moves on).
 
 #include <vector>
 

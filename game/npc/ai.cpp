@@ -258,6 +258,11 @@ void AI::findPlayer() {
   if (weapons) inventory = weapons->getComponentInChildren<framework::WeaponInventory>();
   if (!inventory && player) inventory = player->getComponentInChildren<framework::WeaponInventory>();
   WeaponInventoryComponent = inventory;
+  // The player's body may stand on layers of its own, outside the sight layers.
+  playerBodyLayers_ = 0;
+  if (player)
+    for (auto* collider : player->getComponentsInChildren<engine::physics::Collider>())
+      playerBodyLayers_ |= engine::physics::layerBit(collider->gameObject().layer());
 }
 
 void AI::SpawnNPC() {
@@ -365,7 +370,7 @@ engine::Routine AI::PlayFootSteps() {
       if (engine::audio::AudioSource* source = footstepsFx.get(); source && source->isActiveAndEnabled()) {
         source->pitch = 1.0f;
         source->volume = footStepVol;
-        const int pick = engine::random().range(0, static_cast<int>(footSteps.size()) - 1);
+        const int pick = engine::random().range(0, static_cast<int>(footSteps.size()));
         source->setClip(footSteps[static_cast<size_t>(pick)]);
         source->play();
       }
@@ -587,7 +592,7 @@ void AI::CanSeeTarget() {
       const bool targetIsPlayerish = !target || targetIsPlayerBody() || targetIsLeanPoint();
       framework::WeaponInventory* inventory = WeaponInventoryComponent.get();
       framework::Firearm* gun = inventory ? inventory->current() : nullptr;
-      if (now > motor->dropTime + kDropDeafness && d < listenRange && targetIsPlayerish && gun) {
+      if (now > motor->carriedDropTime + kDropDeafness && d < listenRange && targetIsPlayerish && gun) {
         FirearmComponent = gun;
         if (now < gun->shotTime + kShotHeardFor && !gun->silenced) {
           if (targetIsLeanPoint()) {
@@ -640,8 +645,13 @@ void AI::CanSeeTarget() {
     sightBlocked = true;
     return;
   }
+  // An ally the player has not hurt does not see through the player: his ray meets the player's
+  // body wherever it stands. Only then: the hits come unsorted, and for anyone else the player is
+  // the target, whose own hit delivered before a wall's would count as seen.
+  uint32_t sightLayers = static_cast<uint32_t>(searchMask);
+  if (factionNum == 1 && !playerAttacked) sightLayers |= playerBodyLayers_;
   engine::physics::physicsWorld(engine()).raycastAll(eye, targetDirection, targetDistance,
-                                                     engine::physics::QueryFilter(static_cast<uint32_t>(searchMask)), hits);
+                                                     engine::physics::QueryFilter(sightLayers), hits);
   sightBlocked = false;
 
   // Behind the soldier, while he is calm, the player goes unseen.
@@ -841,13 +851,13 @@ engine::Routine AI::AttackTarget() {
     if (now > lastTauntTime + tauntDelay) {
       const float roll = engine::random().value();
       if (roll < tauntChance && (alertTaunt || alertSnds.empty()) && !tauntSnds.empty()) {
-        const int pick = engine::random().range(0, static_cast<int>(tauntSnds.size()) - 1);
+        const int pick = engine::random().range(0, static_cast<int>(tauntSnds.size()));
         playVoice(tauntSnds[static_cast<size_t>(pick)], tauntVol);
         lastTauntTime = now;
       }
     }
     if (!alertTaunt && !alertSnds.empty()) {
-      const int pick = engine::random().range(0, static_cast<int>(alertSnds.size()) - 1);
+      const int pick = engine::random().range(0, static_cast<int>(alertSnds.size()));
       playVoice(alertSnds[static_cast<size_t>(pick)], alertVol);
       lastTauntTime = now;
       alertTaunt = true;
@@ -990,7 +1000,9 @@ AI::Awareness AI::awareness() const {
   if (attackTime > time().time()) return Awareness::Shooting;
   if (target && targetVisible) return Awareness::Seeing;
   if (heardPlayer || heardTarget) return Awareness::Heard;
-  if (huntPlayer || target) return Awareness::Searching;
+  // The roster hands a soldier his nearest target whether he has noticed it or not: he is
+  // searching only while his search for a lost target runs.
+  if (huntPlayer || (target && time().time() < timeout)) return Awareness::Searching;
   return Awareness::Calm;
 }
 

@@ -282,6 +282,9 @@ class AI : public framework::NpcBrain {
   engine::Vec3 aimPointOf(const engine::GameObject& t) const;
   void findPlayer();
   engine::Routine waitPass();
+
+  /// The layers of the player's colliders, found with the player: an ally's sight ray meets them.
+  uint32_t playerBodyLayers_ = 0;
 };
 
 }  // namespace game::npc

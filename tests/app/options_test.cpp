@@ -32,6 +32,8 @@ TEST(Options, AGoodCommandLineSetsExactlyWhatItNames) {
       {{"-h"}, [](Options& o) { o.help = true; }},
       {{"--fresh-data"}, [](Options& o) { o.freshData = true; }},
       {{"--verbose"}, [](Options& o) { o.verbose = true; }},
+      {{"--overlay"}, [](Options& o) { o.debugOverlay = true; }},
+      {{"--panel"}, [](Options& o) { o.debugPanel = true; }},
       {{"--frames", "0"}, [](Options& o) { o.frames = 0; }},
       {{"--frames", "240"}, [](Options& o) { o.frames = 240; }},
       {{"--seconds", "2.5"}, [](Options& o) { o.seconds = 2.5f; }},
@@ -76,6 +78,8 @@ TEST(Options, AGoodCommandLineSetsExactlyWhatItNames) {
     EXPECT_FLOAT_EQ(got.step, want.step) << shown;
     EXPECT_EQ(got.help, want.help) << shown;
     EXPECT_EQ(got.verbose, want.verbose) << shown;
+    EXPECT_EQ(got.debugOverlay, want.debugOverlay) << shown;
+    EXPECT_EQ(got.debugPanel, want.debugPanel) << shown;
   }
 }
 
@@ -84,7 +88,7 @@ TEST(Options, TheHelpTextNamesEveryOptionTheParserTakes) {
       {"--headless"}, {"--frames", "1"},      {"--seconds", "1"},  {"--seed", "1"},      {"--data-dir", "d"},
       {"--fresh-data"}, {"--script", "s"},    {"--content", "c"},  {"--step", "0.1"},    {"--services", "f"},
       {"--scene", "menu"}, {"--level", "1"},  {"--screenshot", "x.png"}, {"--touch"},   {"--fullscreen"},
-      {"--verbose"}, {"--help"},
+      {"--verbose"}, {"--overlay"}, {"--panel"}, {"--help"},
   };
   const std::string help = usage();
   for (const auto& line : lines) {

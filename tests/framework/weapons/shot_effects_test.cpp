@@ -1,5 +1,5 @@
 // The look of a gun's shots: the muzzle flash and tracer come and go with the shot, marks land
-// where the pellet hit (never on a "NoHitMark" surface), and the pool of marks stays its size.
+// where the pellet hit (never on a "NoHitMark" surface or a character), and the pool of marks stays its size.
 
 #include <gtest/gtest.h>
 
@@ -97,6 +97,17 @@ TEST(ShotEffects, AMarkGoesWithTheSurfaceItWasLaidOn) {
   ASSERT_EQ(w.activeMarks(), 1);
   prop.gameObject().setActive(false);
   w.step();
+  EXPECT_EQ(w.activeMarks(), 0);
+}
+
+TEST(ShotEffects, ACharacterHitTakesNoMark) {
+  // A mark stays where it was laid; a soldier walks on and would leave it hanging in the air.
+  EffectsWorld w;
+  const auto soldier = w.character(5.5f, 1, 100.0f);
+  w.step();
+  w.hold(1);
+  ASSERT_EQ(w.gun->shotsFired(), 1);
+  ASSERT_LT(soldier.health->hitPoints, 100.0f) << "the shot reached him";
   EXPECT_EQ(w.activeMarks(), 0);
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,51 @@ TEST(AiCombat, TheAlertComesFirstAndTauntsNoOftenerThanTheDelay) {
       EXPECT_EQ(lines[i].second, "taunt.wav");
       EXPECT_GT(lines[i].first - lines[i - 1].first, 2.0f);
     }
+  }
+}
+
+TEST(AiCombat, EveryClipOfASoundListGetsPlayed) {
+  // Each list's clip is drawn afresh at every step or taunt; over a few dozen draws every clip
+  // of the list turns up, the last one too.
+  struct Case {
+    const char* what;
+    std::function<void(AI&)> set;
+    std::function<const engine::audio::AudioSource*(AI&)> source;
+  };
+  const std::vector<std::string> clips = {"first.wav", "second.wav"};
+  const Case cases[] = {
+      {"footsteps on the way to his post",
+       [&](AI& a) {
+         a.footSteps = clips;
+         a.walkStepTime = 0.1f;
+         a.runStepTime = 0.1f;
+       },
+       [](AI& a) { return a.footstepsFx.get(); }},
+      {"taunts in a fight",
+       [&](AI& a) {
+         a.tauntSnds = clips;
+         a.tauntChance = 1.0f;
+         a.tauntDelay = 0.0f;
+       },
+       [](AI& a) { return a.vocalFx.get(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NpcWorld w;
+    w.playerAt({0.0f, 0.0f, 25.0f});
+    AI& ai = guard(w, c.set);
+    w.run(1.5f);
+    ai.startPosition = {0.0f, 0.0f, -30.0f};  // far from his post: he walks there
+    std::vector<std::string> heard;
+    for (int i = 0; i < testing::framesIn(12.0f); ++i) {
+      w.step();
+      const engine::audio::AudioSource* source = c.source(ai);
+      ASSERT_NE(source, nullptr);
+      if (!source->clip.empty() && std::find(heard.begin(), heard.end(), source->clip) == heard.end())
+        heard.push_back(source->clip);
+    }
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{"first.wav", "second.wav"}));
   }
 }
 

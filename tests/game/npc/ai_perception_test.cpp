@@ -50,7 +50,7 @@ TEST(AiPerception, TheSoldierHearsAShotStrictlyWithinListenRangeExceptAfterADrop
   struct Case {
     const char* name;
     float rangeOffset;  // listenRange = the distance to the player's head + this
-    float sinceDrop;
+    float sinceDrop;  // since he let go of a carried object
     bool silenced;
     float sinceShot;
     bool heard;
@@ -63,6 +63,8 @@ TEST(AiPerception, TheSoldierHearsAShotStrictlyWithinListenRangeExceptAfterADrop
       {"silenced", 0.01f, 10.0f, true, 0.5f, false},
       {"a shot 2.1 s ago", 0.01f, 10.0f, false, 2.1f, false},
   };
+  // A jump is not a drop: the ears stay open just after the player leaves the ground.
+  const float sinceLeftTheGround = 0.5f;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NpcWorld w;
@@ -71,7 +73,8 @@ TEST(AiPerception, TheSoldierHearsAShotStrictlyWithinListenRangeExceptAfterADrop
     const Vec3 eye = ai.transform().position() + ai.upVec * ai.eyeHeight;
     const Vec3 head = w.player->transform().position() + ai.upVec * w.capsule->height * 0.25f;
     ai.listenRange = glm::distance(eye, head) + c.rangeOffset;
-    w.motor->dropTime = w.now() - c.sinceDrop;
+    w.motor->carriedDropTime = w.now() - c.sinceDrop;
+    w.motor->dropTime = w.now() - sinceLeftTheGround;
     w.gun->silenced = c.silenced;
     w.gun->shotTime = w.now() - c.sinceShot;
     ai.targetVisible = true;
@@ -198,19 +201,36 @@ TEST(AiPerception, TheFirstDecidingHitInDeliveryOrderDecides) {
 }
 
 TEST(AiPerception, AnAllyDoesNotSeeAnEnemyThroughThePlayer) {
-  NpcWorld w;
-  AI& enemy = w.soldier({0.0f, 0.0f, 20.0f}, [](AI& a) { a.spawned = true; }, "Enemy");
-  AI& ally = guard(w, [](AI& a) { a.factionNum = 1; });
-  // Standing: the capsule's centre half its height above the floor, across the ally's sight line.
-  w.playerAt({0.0f, 0.9f, 10.0f});
-  ally.target = &enemy.gameObject();
-  ally.TargetAIComponent = &enemy;
-  ally.targetEyeHeight = enemy.eyeHeight;
-  AiProbe(ally).CanSeeTarget();
-  EXPECT_FALSE(ally.targetVisible);
-  w.playerAt({5.0f, 0.9f, 10.0f});
-  AiProbe(ally).CanSeeTarget();
-  EXPECT_TRUE(ally.targetVisible);
+  // The sight ray meets the bodies on whatever layers they stand: the scenery's, or layers of
+  // their own outside the scenery's (as the game's player and soldiers have).
+  struct Case {
+    const char* what;
+    int playerLayer;
+    int soldierLayer;
+  };
+  for (const Case c : {Case{"all on the scenery's layer", 0, 0}, Case{"bodies on layers of their own", 8, 9}}) {
+    SCOPED_TRACE(c.what);
+    NpcWorld w;
+    w.player->setLayer(c.playerLayer);
+    AI& enemy = w.soldier({0.0f, 0.0f, 20.0f}, [&](AI& a) {
+      a.spawned = true;
+      a.gameObject().setLayer(c.soldierLayer);
+    }, "Enemy");
+    AI& ally = guard(w, [&](AI& a) {
+      a.factionNum = 1;
+      a.gameObject().setLayer(c.soldierLayer);
+    });
+    // Standing: the capsule's centre half its height above the floor, across the ally's sight line.
+    w.playerAt({0.0f, 0.9f, 10.0f});
+    ally.target = &enemy.gameObject();
+    ally.TargetAIComponent = &enemy;
+    ally.targetEyeHeight = enemy.eyeHeight;
+    AiProbe(ally).CanSeeTarget();
+    EXPECT_FALSE(ally.targetVisible);
+    w.playerAt({5.0f, 0.9f, 10.0f});
+    AiProbe(ally).CanSeeTarget();
+    EXPECT_TRUE(ally.targetVisible);
+  }
 }
 
 TEST(AiOverlay, TheReachArcStopsAtTheReachAndLeavesOutTheSectorBehind) {
@@ -252,6 +272,20 @@ TEST(AiOverlay, ColoursTheSoldiersStateFromCalmToShooting) {
        },
        AI::Awareness::Seeing},
       {"fired a moment ago", [](AI& a, NpcWorld& w) { a.attackTime = w.now() + 1.0f; }, AI::Awareness::Shooting},
+      // The roster hands a guard the nearest target whether or not he has noticed it.
+      {"handed the player, never seen", [](AI& a, NpcWorld& w) { a.target = w.player; }, AI::Awareness::Calm},
+      {"lost sight of his target, still looking",
+       [](AI& a, NpcWorld& w) {
+         a.target = w.player;
+         a.timeout = w.now() + 3.0f;
+       },
+       AI::Awareness::Searching},
+      {"his search run out",
+       [](AI& a, NpcWorld& w) {
+         a.target = w.player;
+         a.timeout = w.now() - 0.1f;
+       },
+       AI::Awareness::Calm},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

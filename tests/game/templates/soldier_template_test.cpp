@@ -246,6 +246,8 @@ TEST_P(SoldierTemplate, PlayersShotsKillByZoneThroughTheRagdoll) {
                             {"Torso", 150.0f, true}};
   for (const ShotCase& c : cases) {
     engine::GameObject& copy = soldier();
+    // Kept apart: the soldier's object is gone once he has died.
+    const std::string name = copy.name();
     auto* health = copy.getComponent<CharacterHealth>();
     engine::GameObject* target = part(copy, c.zone);
     ASSERT_NE(target, nullptr);
@@ -260,7 +262,6 @@ TEST_P(SoldierTemplate, PlayersShotsKillByZoneThroughTheRagdoll) {
         EXPECT_FALSE(body->isKinematic) << body->gameObject().name();
       }
       // The parts lie as a body of their own; the soldier goes.
-      const std::string name = copy.name();
       engine::GameObject* corpse = engine.find(name + "-ragdoll");
       ASSERT_NE(corpse, nullptr) << c.zone;
       engine::GameObject* head = part(*corpse, "Head");
