@@ -3,6 +3,7 @@
 #include "game/level/detection_cue.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/game_play_canvas.hpp"
+#include "game/level/order_hint.hpp"
 #include "game/level/pointer_capture.hpp"
 #include "game/level/rewarded_video_button.hpp"
 #include "game/level/ui_manager.hpp"
@@ -16,6 +17,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<RewardedVideoButton>();
   registry.add<PointerCapture>();
   registry.add<DetectionCue>();
+  registry.add<OrderHint>();
 }
 
 }  // namespace game::level
