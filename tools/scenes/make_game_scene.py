@@ -38,6 +38,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_parts import call, rect, stretch, text  # noqa: E402
+import orders_hud  # noqa: E402
+import mission_allies  # noqa: E402
 
 MISSIONS = 50
 SURVIVAL_LEVEL = 51
@@ -446,7 +448,8 @@ def levels():
     for n in range(1, LEVELS + 1):
         name = "Survival" if n == SURVIVAL_LEVEL else f"Level{n}"
         start = obj("StartPoint", id=f"start_{n}", layer=0, position=START)
-        roots.append(obj(name, children=[start] + level_props(n), id=f"level_{n}", active=False, layer=0,
+        roots.append(obj(name, children=[start] + level_props(n) + mission_allies.allies(n), id=f"level_{n}",
+                         active=False, layer=0,
                          position=level_origin(n)))
     return obj("Levels", children=roots, layer=0)
 
@@ -475,6 +478,8 @@ def hud_items():
         crosshair(),
         health_bar(),
         feedback(),
+        orders_hud.order_hint(),
+        orders_hud.subtitles(),
     ]
 
 
@@ -640,7 +645,7 @@ def environment():
 def npc_manager():
     # The soldiers' roster: every mission's soldiers list themselves on it and search it for
     # their targets.
-    return obj("NPC Manager", [{"type": "NpcRoster"}], layer=0)
+    return orders_hud.npc_manager()
 
 
 def scene():
