@@ -78,6 +78,7 @@ std::unique_ptr<render::RenderContext> openView(Options& options, const std::fil
       std::printf("talon: cannot open a window (%s); running headless\n", error.message.c_str());
     options.headless = true;
   }
+  if (view && options.overlay) view->renderer().setDebugOverlay(true);
   return view;
 }
 

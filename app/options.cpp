@@ -65,6 +65,7 @@ std::string usage() {
          "  --level N          start straight in the game scene at level N (1-50, 51 survival)\n"
          "  --screenshot FILE  write a PNG of the last frame (after --frames N; works without a display)\n"
          "  --touch            show the on-screen touch controls\n"
+         "  --overlay          start with the debug overlay (F3) on\n"
          "  --fullscreen       open the window full screen\n"
          "  --verbose          print every log line (default: warnings and errors only; the log\n"
          "                     file in the data folder keeps every line)\n"
@@ -125,6 +126,8 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       if (!value(v)) return false;
       if (v.empty()) return error = "--services needs a file", false;
       out.services = std::string(v);
+    } else if (arg == "--overlay") {
+      out.overlay = true;
     } else if (arg == "--touch") {
       out.touch = true;
     } else if (arg == "--fullscreen") {

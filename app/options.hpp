@@ -26,6 +26,7 @@ struct Options {
   std::optional<int> level;         // --level N: start in the game scene at level N (1-51)
   std::filesystem::path screenshot; // --screenshot FILE: a PNG of the last frame
   bool touch = false;               // --touch: the on-screen controls of a phone
+  bool overlay = false;             // --overlay: the debug overlay (F3) on from the start
   bool fullscreen = false;          // --fullscreen
   bool verbose = false;             // --verbose: every log line on standard error
   bool help = false;
