@@ -83,7 +83,7 @@ TEST(Options, TheHelpTextNamesEveryOptionTheParserTakes) {
   const std::vector<std::vector<const char*>> lines = {
       {"--headless"}, {"--frames", "1"},      {"--seconds", "1"},  {"--seed", "1"},      {"--data-dir", "d"},
       {"--fresh-data"}, {"--script", "s"},    {"--content", "c"},  {"--step", "0.1"},    {"--services", "f"},
-      {"--scene", "menu"}, {"--level", "1"},  {"--screenshot", "x.png"}, {"--touch"},   {"--fullscreen"},
+      {"--scene", "menu"}, {"--level", "1"},  {"--screenshot", "x.png"}, {"--touch"},   {"--overlay"}, {"--fullscreen"},
       {"--verbose"}, {"--help"},
   };
   const std::string help = usage();
