@@ -9,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/transform.hpp"
+#include "framework/combat/damage.hpp"
 #include "framework/subtitles.hpp"
 #include "game/npc/ai.hpp"
 
@@ -132,8 +133,10 @@ void AI::playReply(const std::string& clip) { npcSpeak(clip, -1.0f, true); }
 bool AI::jokeStillPlaying(float now) const { return !jokeFx.empty() && !(jokePlaying + clipLength(jokeFx) < now); }
 
 float AI::clipLength(const std::string& path) const {
-  if (path.empty()) return 0.0f;
-  auto clip = engine::audio::audioSystem(engine()).clip(path);
+  // Read through the running audio system; a soldier never starts one of his own.
+  auto* audio = engine().service<engine::audio::AudioSystem>();
+  if (path.empty() || !audio) return 0.0f;
+  auto clip = audio->clip(path);
   return clip ? clip->length() : 0.0f;
 }
 
