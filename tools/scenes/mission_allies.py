@@ -23,7 +23,9 @@ STANDING = {
 # (ahead, right) from the start point.
 LED_LEVEL = 3
 LED_ALLY = (2, -3)
-CHAIN = [((5, 0), (8, -7)), ((9, -7), (16, -11)), ((16, -9), (24, -8))]
+# The player's triggers stand beside the ally's way, not on it: a soldier running by can shove
+# whoever stands in his path.
+CHAIN = [((5, 0), (8, -8)), ((10, -3), (16, -10)), ((18, -4), (24, -9))]
 
 
 def _ally(level, index, ahead_right, fields=None):
