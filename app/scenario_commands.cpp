@@ -412,6 +412,22 @@ void expectNear(const Tokens& t, ScenarioContext& context) {
                 showPoint(got) + " (" + showFloat(distance) + " away)");
 }
 
+void expectFacing(const Tokens& t, ScenarioContext& context) {
+  const std::string usage = "expect-facing takes a target, the target it faces and an angle in degrees >= 0";
+  const auto limit = asFloat(t[3]);
+  if (!limit || *limit < 0.0f) throw Failure(usage);
+  Targets targets(context.app.engine());
+  const engine::GameObject& who = targets.object(t[1].text);
+  const engine::Vec3 toward = standingPoint(targets.object(t[2].text)) - standingPoint(who);
+  const engine::Vec3 forward = who.transform().forward();
+  const engine::Vec2 flatToward(toward.x, toward.z), flatForward(forward.x, forward.z);
+  if (glm::length(flatToward) < 1e-4f || glm::length(flatForward) < 1e-4f) throw Failure(usage + ": no direction on the ground");
+  const float cosine = glm::dot(glm::normalize(flatToward), glm::normalize(flatForward));
+  const float degrees = glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f)));
+  context.check(degrees <= *limit, t[1].text + " facing " + t[2].text + " within " + showFloat(*limit) + " degrees",
+                showFloat(degrees) + " degrees off");
+}
+
 void expectExists(const Tokens& t, ScenarioContext& context) {
   const bool want = boolArg(t[2]);
   const auto parts = splitPath(t[1].text);
@@ -564,6 +580,7 @@ const ScenarioCommands& builtInScenarioCommands() {
       {"set-active", 2, 2, "", setActive},
       {"place", 2, 5, "place takes a target and X Y Z with an optional yaw, or a target and where another stands", place},
       {"expect-near", 5, 5, "", expectNear},
+      {"expect-facing", 3, 3, "", expectFacing},
       {"expect-exists", 2, 2, "", expectExists},
       {"expect-below", 2, 2, "", expectBound},
       {"expect-above", 2, 2, "", expectBound},

@@ -9,6 +9,7 @@
 #include "framework/level_rules.hpp"
 #include "framework/medkit_pickup.hpp"
 #include "framework/npc/npc_brain.hpp"
+#include "framework/npc/move_trigger.hpp"
 #include "framework/npc/npc_gun.hpp"
 #include "framework/npc/npc_roster.hpp"
 #include "framework/npc/npc_spawn_point.hpp"
@@ -21,6 +22,7 @@
 #include "framework/player/shooter_player.hpp"
 #include "framework/player/sights_controller.hpp"
 #include "framework/player/view_anim_holder.hpp"
+#include "framework/subtitles.hpp"
 #include "framework/weapons/firearm.hpp"
 #include "framework/weapons/shot_effects.hpp"
 #include "framework/weapons/weapon_inventory.hpp"
@@ -56,6 +58,9 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<NpcRoster>();
   registry.add<NpcSpawnPoint>();
   registry.add<WaypointRoute>();
+  registry.add<MoveTrigger>();
+  // The HUD's line of spoken words.
+  registry.add<Subtitles>();
 }
 
 }  // namespace framework

@@ -8,6 +8,8 @@
 #include "engine/core/type_builder.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "framework/level_rules.hpp"
+#include "framework/npc/npc_brain.hpp"
+#include "framework/npc/npc_roster.hpp"
 #include "framework/player/input_state.hpp"
 #include "framework/player/player_motor.hpp"
 #include "framework/weapons/firearm.hpp"
@@ -24,6 +26,8 @@ TALON_DEFINE_COMPONENT(ShooterPlayer) {
   b.field("viewOrigin", &ShooterPlayer::viewOrigin);
   b.field("useRange", &ShooterPlayer::useRange);
   b.field("useLayers", &ShooterPlayer::useLayers);
+  b.field("orderRange", &ShooterPlayer::orderRange, {.min = 0.0f});
+  b.field("moveOrderRange", &ShooterPlayer::moveOrderRange, {.min = 0.0f});
   b.field("deathSound", &ShooterPlayer::deathSound);
   b.field("dead", &ShooterPlayer::dead);
   b.field("removeFromParent", &ShooterPlayer::removeFromParent);
@@ -65,8 +69,35 @@ void ShooterPlayer::start() {
   if (removeFromParent) transform().setParent(nullptr, true);
 }
 
+UseAim ShooterPlayer::findUseAim() {
+  UseAim aim;
+  engine::Transform& view = viewOrigin ? viewOrigin->transform() : transform();
+  const float behind = std::max(0.0f, viewDistance);
+  // The player's own colliders (capsule, head, body) never stand in the way of his orders.
+  const auto hit = engine::physics::physicsWorld(engine()).raycast(
+      view.position(), view.forward(), std::max(orderRange, moveOrderRange) + behind,
+      engine::physics::QueryFilter(static_cast<uint32_t>(useLayers)).skippingHierarchy(&transform()));
+  engine::GameObject* object = hit ? hit->object.get() : nullptr;
+  if (!object) return aim;
+  if (NpcBrain* soldier = brainOf(*object)) {
+    if (hit->distance <= orderRange + behind && soldier->npcTakesOrders()) {
+      aim.soldier = soldier;
+      aim.action = soldier->npcFollowsPlayer() ? UseAim::Action::Hold : UseAim::Action::Follow;
+    }
+    return aim;
+  }
+  if (object->layer() == 0 && hit->distance <= moveOrderRange + behind) {
+    aim.onGround = true;
+    aim.point = hit->point;
+    const NpcRoster* roster = findRoster(engine());
+    if (roster && roster->hasFollowers()) aim.action = UseAim::Action::MoveHere;
+  }
+  return aim;
+}
+
 void ShooterPlayer::update() {
   aimedObject = findAimedObject();
+  useAim_ = findUseAim();
   // The player's own commands from this frame's input: the trigger, reload, weapon switch, use.
   const InputState* input = gameObject().getComponent<InputState>();
   if (dead || !input || !input->acceptInput) return;
@@ -95,7 +126,16 @@ void ShooterPlayer::reload(Firearm& gun) {
 }
 
 void ShooterPlayer::Use() {
-  if (engine::GameObject* target = findAimedObject()) target->sendMessage("Use", true);
+  const UseAim aim = findUseAim();
+  if (NpcBrain* soldier = aim.soldier.get()) {
+    soldier->npcCommand();
+    return;
+  }
+  // Something within reach that answers "Use" takes the command before the ground does.
+  if (engine::GameObject* target = findAimedObject())
+    if (target->sendMessage("Use", true)) return;
+  if (aim.onGround)
+    if (NpcRoster* roster = findRoster(engine())) roster->MoveOrder(aim.point);
 }
 
 WeaponInventory* ShooterPlayer::inventory() const {

@@ -4,18 +4,42 @@
 // tells the player "No spare rounds" when the gun held has no reserve, and "NextWeapon"), and the
 // use command's look at what the player aims at. The player's death ends the level through the
 // level's rules.
+//
+// The use command gives the soldiers their orders: aimed at an ally who takes orders on use
+// (one of his colliders or hit zones, within orderRange) it tells him to follow or to hold;
+// aimed at scenery on layer 0 within moveOrderRange it sends the followers there through the
+// roster. Otherwise it sends "Use" to what the player aims at within useRange.
 
 #include <string>
 #include <string_view>
 
 #include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
 #include "engine/ui/image.hpp"
 #include "framework/combat/damage.hpp"
 
 namespace framework {
 
 class Firearm;
+class NpcBrain;
 class WeaponInventory;
+
+/// What the use command would do, aimed where the player aims now.
+struct UseAim {
+  enum class Action {
+    None,      ///< nothing to order (an object within useRange still gets "Use")
+    Follow,    ///< an ally who takes orders, not following: he will follow
+    Hold,      ///< an ally who follows: he will hold where he stands
+    MoveHere,  ///< open ground: the followers are sent to `point`
+  };
+  Action action = Action::None;
+  /// The ally aimed at (Follow, Hold).
+  engine::Ref<NpcBrain> soldier;
+  /// The point on the ground aimed at (MoveHere, and open ground without followers).
+  engine::Vec3 point{0.0f};
+  /// True when the view meets scenery on layer 0 within moveOrderRange.
+  bool onGround = false;
+};
 
 /// What the player is told when "Reload" finds no rounds to reload from.
 inline constexpr std::string_view kNoSpareRounds = "No spare rounds";
@@ -40,6 +64,10 @@ class ShooterPlayer : public DamageReceiver {
   /// camera rig every frame: the use command reaches that much further from a camera behind.
   float viewDistance = 0.0f;
   int useLayers = -1;
+  /// How far (units) the use command reaches an ally to give him an order, and how far over
+  /// open ground it sends the followers.
+  float orderRange = 4.0f;
+  float moveOrderRange = 500.0f;
   /// Played when the player dies (clip path; needs an AudioSource on this object).
   std::string deathSound;
   /// Set once the player is dead.
@@ -61,8 +89,14 @@ class ShooterPlayer : public DamageReceiver {
   engine::Ref<engine::GameObject> aimedObject;
   /// Looks along the view now and returns what it hits within useRange (nullptr for nothing).
   engine::GameObject* findAimedObject();
-  /// The use command: sends "Use" to what the player aims at (quietly when it has none).
+  /// The use command: an order to the ally aimed at, or to the followers for the ground aimed
+  /// at (see the top of this file); else "Use" to what the player aims at (quietly when it has
+  /// none).
   void Use();
+  /// Looks along the view now: what the use command would do.
+  UseAim findUseAim();
+  /// What the use command would do, as found this frame (the HUD's hint reads it).
+  const UseAim& useAim() const { return useAim_; }
 
   /// The inventory on the weapon rig, and its weapon held; nullptr when none.
   WeaponInventory* inventory() const;
@@ -75,6 +109,7 @@ class ShooterPlayer : public DamageReceiver {
   /// The "Reload" command on the gun held: reloads it, or says why it cannot.
   void reload(Firearm& gun);
   bool triggerHeld_ = false;
+  UseAim useAim_;
 };
 
 }  // namespace framework

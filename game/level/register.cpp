@@ -11,6 +11,7 @@
 #include "game/level/level8.hpp"
 #include "game/level/panel_deactive.hpp"
 #include "game/level/plant_explosives.hpp"
+#include "game/level/order_hint.hpp"
 #include "game/level/pointer_capture.hpp"
 #include "game/level/rewarded_video_button.hpp"
 #include "game/level/survival_bottle.hpp"
@@ -44,6 +45,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<CrosshairHider>();
   registry.add<PanelDeactive>();
   registry.add<TarnTweaks>();
+  registry.add<OrderHint>();
 }
 
 }  // namespace game::level

@@ -172,6 +172,7 @@ TALON_DEFINE_COMPONENT(AI) {
   b.field("searchMask", &AI::searchMask);
   b.op("SpawnNPC", &AI::SpawnNPC);
   b.op("ChangeFaction", &AI::ChangeFaction);
+  b.op("CommandNPC", &AI::CommandNPC);
 }
 
 // --- Set-up ----------------------------------------------------------------------------------
@@ -543,19 +544,6 @@ void AI::npcDied() {
   stopAgent();
   stopAllRoutines();
   logMode("dead", "killed");
-}
-
-// --- Orders ----------------------------------------------------------------------------------
-
-void AI::GoToPosition(Vec3 position, bool runToPos) {
-  cancelRotate = true;
-  orderedMove = runToPos;
-  startPosition = position;
-}
-
-void AI::ChangeFaction(int factionChange) {
-  factionNum = factionChange;
-  target = nullptr;
 }
 
 // --- Perception ------------------------------------------------------------------------------

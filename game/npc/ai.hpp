@@ -209,6 +209,12 @@ class AI : public framework::NpcBrain {
   /// Turns towards `position` for at most `turnTimer` seconds at `rotationSpeed` (interpolation
   /// rate per second); with `attacking`, towards the live target's aim point instead.
   engine::Routine RotateTowards(engine::Vec3 position, float rotationSpeed, float turnTimer, bool attacking);
+  // Orders (ai_orders.cpp).
+  /// The player's use command: an ally who takes orders on use turns to the player and starts
+  /// or stops following him (at most once in 0.5 s), answering from his pair of replies unless a
+  /// joke still plays; a rapid series of commands, each within 0.5 s of the one before, ends in
+  /// a joke once it counts more than jokeActivate.
+  void CommandNPC();
   /// An ordered move: the idle routines carry the soldier to `position` (running with `runToPos`).
   void GoToPosition(engine::Vec3 position, bool runToPos);
   /// The soldier changes sides and forgets its target.
@@ -234,6 +240,20 @@ class AI : public framework::NpcBrain {
   framework::NpcSpawnPoint* npcSpawnPoint() const override { return NpcSpawnPointComponent.get(); }
   void npcMarkSpawned(framework::NpcSpawnPoint& point) override;
   void npcDied() override;
+  bool npcTakesOrders() const override;
+  void npcCommand() override { CommandNPC(); }
+  bool npcFollowsPlayer() const override { return followPlayer; }
+  bool npcOnOrderedMove() const override { return orderedMove; }
+  bool npcLedByTrigger() const override { return leadPlayer; }
+  void npcMoveOrder(engine::Vec3 point) override;
+  void npcGoTo(engine::Vec3 point, bool run) override { GoToPosition(point, run); }
+  void npcLedBy() override;
+  bool npcFollowed() const override { return followed; }
+  void npcSetFollowed(bool value) override { followed = value; }
+  float npcArrivalRadius() const override { return pickNextDestDist; }
+  void npcTurnTowards(engine::Vec3 position) override;
+  std::string npcMoveToReply() const override;
+  void npcSpeak(const std::string& clip, float volume, bool positional) override;
 
  private:
   friend class AiProbe;  // the tests' view of the private steps
@@ -267,6 +287,16 @@ class AI : public framework::NpcBrain {
   void stopMoving();
   void followStep(bool initializeAnim);
   void playVoice(const std::string& clip, float volume);
+  // The orders' steps (ai_orders.cpp).
+  /// One clip of a pair: the first on a draw above 0.5, else the second; the one set when only
+  /// one is; empty when neither is.
+  static std::string pickFromPair(const std::string& first, const std::string& second);
+  /// A reply on the voice at its own volume, heard from the soldier, with its subtitle.
+  void playReply(const std::string& clip);
+  /// True while the last joke may still be heard (started less than its length ago).
+  bool jokeStillPlaying(float now) const;
+  /// Length (seconds) of the clip at `path`; 0 when it cannot be read.
+  float clipLength(const std::string& path) const;
   void drawPerception(engine::DebugDraw& draw) const;
   void setAnimState(int state);
   void stopAgent();

@@ -39,6 +39,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mission_soldiers  # noqa: E402
 import mission_scripts  # noqa: E402
 from scene_parts import call, rect, stretch, text  # noqa: E402
+import orders_hud  # noqa: E402
+import mission_allies  # noqa: E402
 
 MISSIONS = 50
 SURVIVAL_LEVEL = 51
@@ -394,7 +396,7 @@ def levels():
     for n in range(1, LEVELS + 1):
         name = "Survival" if n == SURVIVAL_LEVEL else f"Level{n}"
         start = obj("StartPoint", id=f"start_{n}", layer=0, position=START)
-        children = [start] + level_props(n)
+        children = [start] + level_props(n) + mission_allies.allies(n)
         if n != SURVIVAL_LEVEL:
             children += mission_scripts.scripted_pieces(n, children, enemies(n))
         roots.append(obj(name, children=children, id=f"level_{n}", active=False, layer=0,
@@ -426,6 +428,8 @@ def hud_items():
         crosshair(),
         health_bar(),
         feedback(),
+        orders_hud.order_hint(),
+        orders_hud.subtitles(),
     ]
 
 
@@ -591,7 +595,7 @@ def environment():
 def npc_manager():
     # The soldiers' roster: every mission's soldiers list themselves on it and search it for
     # their targets.
-    return obj("NPC Manager", [{"type": "NpcRoster"}], layer=0)
+    return orders_hud.npc_manager()
 
 
 def scene():

@@ -12,11 +12,12 @@ Objects, at the root of the scene:
     Wall          a box to take cover behind: centred at (20, 1.5, 10), 8 wide along x, 3 high,
                   0.5 deep along z
     Environment   the game scene's light, sky and fog
-    NPC Manager   where the soldiers' roster goes
+    NPC Manager   where the soldiers' roster goes, with the mark of a move order
     Player        the player rig (the template the game scene places too), feet at the origin,
                   facing +z, every gun loaded with a full magazine and four more in reserve
-    HUDCanvas     the crosshair, the health bar and the hit and kill markers, laid out as in the
-                  game scene; with no level behind them they keep their start state
+    HUDCanvas     the crosshair, the health bar, the hit and kill markers, the order hint and
+                  the subtitles, laid out as in the game scene; with no level behind them the
+                  counters keep their start state
 
 Writes the same file from the same script; run it again after changing it and commit both.
 """
@@ -27,6 +28,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_game_scene as game  # noqa: E402
 from make_game_scene import obj  # noqa: E402
+import orders_hud  # noqa: E402
 
 FLOOR_SIZE = 100
 FLOOR_COLOR = "#4a5a3a"
@@ -56,7 +58,7 @@ def wall():
 
 def npc_manager():
     # The soldiers' roster: they list themselves on it and search it for their targets.
-    return obj("NPC Manager", [{"type": "NpcRoster"}], layer=0)
+    return orders_hud.npc_manager()
 
 
 def loaded_guns():
@@ -67,7 +69,8 @@ def loaded_guns():
 
 
 def hud():
-    items = game.fix_pivots([game.crosshair(), game.health_bar(), game.feedback()])
+    items = game.fix_pivots([game.crosshair(), game.health_bar(), game.feedback(), orders_hud.order_hint(),
+                             orders_hud.subtitles()])
     return obj("HUDCanvas", [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 800], "matchWidthOrHeight": 0.5}},
     ], items, id="hud")

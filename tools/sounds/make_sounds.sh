@@ -56,6 +56,10 @@ speak voice_target_down      en+m7    36 "Target down."
 speak voice_come_get_some    en+m1    30 "Come and get it!"
 speak voice_joke_grenade     en-us+m3 42 "I told the sergeant a joke about grenades. He blew up."
 speak voice_joke_camouflage  en+m7    38 "My camouflage is so good, even I can't find myself."
+speak voice_lead_the_way     en-us+m3 40 "Lead the way."
+speak voice_this_way         en+m7    38 "This way!"
+speak voice_over_here        en-us+m3 42 "Over here!"
+speak voice_stay_close       en+m1    40 "Stay close."
 
 mkdir -p "$out"
 for wav in "$work"/wav/*.wav; do

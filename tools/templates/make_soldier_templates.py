@@ -6,6 +6,9 @@
                          and a red armband on the right arm
     waypoint.json        an empty placement a route points at
     route.json           a WaypointRoute, its waypoints filled in where it is placed
+    move_trigger.json    a MoveTrigger: a trigger box 3 x 3 x 3 standing on its origin that
+                         leads an ally to a point when the player steps in (its soldier, point
+                         and next trigger filled in where it is placed)
 
     python3 tools/templates/make_soldier_templates.py [CONTENT_FOLDER]
 
@@ -74,7 +77,7 @@ PARTS = [
 
 VOICES = {
     "stayFx1": "sounds/voice_ill_stay_here.ogg", "stayFx2": "sounds/voice_holding_position.ogg",
-    "followFx1": "sounds/voice_follow_me.ogg", "followFx2": "sounds/voice_right_behind_you.ogg",
+    "followFx1": "sounds/voice_lead_the_way.ogg", "followFx2": "sounds/voice_right_behind_you.ogg",
     "moveToFx1": "sounds/voice_on_my_way.ogg", "moveToFx2": "sounds/voice_moving.ogg",
     "jokeFx": "sounds/voice_joke_camouflage.ogg", "jokeFx2": "sounds/voice_joke_grenade.ogg",
 }
@@ -214,6 +217,22 @@ def route():
     return obj("Route", [{"type": "WaypointRoute", "fields": {"waypoints": []}}], layer=0)
 
 
+# What an ally a move trigger leads says as he sets off.
+LEAD_REPLIES = ["sounds/voice_this_way.ogg", "sounds/voice_over_here.ogg", "sounds/voice_stay_close.ogg"]
+MOVE_TRIGGER_SIZE = 3.0
+
+
+def move_trigger():
+    """A MoveTrigger on a trigger box standing on its origin, not the start of a chain; where it
+    is placed it gets its soldier, its point and the next trigger."""
+    return obj("MoveTrigger", [
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [MOVE_TRIGGER_SIZE] * 3,
+                                           "center": [0, MOVE_TRIGGER_SIZE / 2, 0]}},
+        {"type": "MoveTrigger", "fields": {"runToPosition": True, "replyFx": LEAD_REPLIES, "replyVolume": 0.9,
+                                           "isStartTrigger": False}},
+    ], layer=0)
+
+
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
     folder = os.path.join(content, "templates")
@@ -222,6 +241,7 @@ def main():
     write(os.path.join(folder, "soldier_ally.json"), {"objects": [soldier(FACTION_ALLY)]})
     write(os.path.join(folder, "waypoint.json"), {"objects": [waypoint()]})
     write(os.path.join(folder, "route.json"), {"objects": [route()]})
+    write(os.path.join(folder, "move_trigger.json"), {"objects": [move_trigger()]})
 
 
 if __name__ == "__main__":

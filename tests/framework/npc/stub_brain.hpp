@@ -66,6 +66,43 @@ class StubBrain : public NpcBrain {
     spawnPoint = &point;
   }
   void npcDied() override { writes.push_back("died"); }
+
+  // Orders: what the roster and the move triggers read, and what they give ("command",
+  // "move <x> <z>", "go <x> <z> run|walk", "led", "turn", "say <clip> <volume> 3d|2d").
+  bool takesOrders = false;
+  bool following = false;
+  bool orderedMove = false;
+  bool led = false;
+  bool followed = false;
+  float arrivalRadius = 2.5f;
+  std::string moveToReply;
+  bool npcTakesOrders() const override { return takesOrders && isActiveAndEnabled(); }
+  void npcCommand() override { writes.push_back("command"); }
+  bool npcFollowsPlayer() const override { return following; }
+  bool npcOnOrderedMove() const override { return orderedMove; }
+  bool npcLedByTrigger() const override { return led; }
+  void npcMoveOrder(engine::Vec3 point) override {
+    following = false;
+    orderedMove = true;
+    writes.push_back("move " + std::to_string(static_cast<int>(point.x)) + " " + std::to_string(static_cast<int>(point.z)));
+  }
+  void npcGoTo(engine::Vec3 point, bool run) override {
+    orderedMove = run;
+    writes.push_back("go " + std::to_string(static_cast<int>(point.x)) + " " + std::to_string(static_cast<int>(point.z)) +
+                     (run ? " run" : " walk"));
+  }
+  void npcLedBy() override {
+    led = true;
+    writes.push_back("led");
+  }
+  bool npcFollowed() const override { return followed; }
+  void npcSetFollowed(bool value) override { followed = value; }
+  float npcArrivalRadius() const override { return arrivalRadius; }
+  void npcTurnTowards(engine::Vec3) override { writes.push_back("turn"); }
+  std::string npcMoveToReply() const override { return moveToReply; }
+  void npcSpeak(const std::string& clip, float volume, bool positional) override {
+    writes.push_back("say " + clip + " " + std::to_string(volume).substr(0, 4) + (positional ? " 3d" : " 2d"));
+  }
   void SpawnNPC() { writes.push_back("spawn"); }
 };
 

@@ -67,7 +67,13 @@ class MissionSoldiers : public ::testing::Test {
   static engine::Vec3 start(int level) {
     return manager_->LevelPosition[static_cast<size_t>(level - 1)]->transform().position();
   }
-  static std::vector<npc::AI*> soldiersOf(int level) { return root(level).getComponentsInChildren<npc::AI>(true); }
+  // The mission's enemies: its allies (faction 1) are not counted among them.
+  static std::vector<npc::AI*> soldiersOf(int level) {
+    std::vector<npc::AI*> enemies;
+    for (npc::AI* soldier : root(level).getComponentsInChildren<npc::AI>(true))
+      if (soldier->factionNum != framework::kPlayerFaction) enemies.push_back(soldier);
+    return enemies;
+  }
 
   static inline std::unique_ptr<engine::scene_io::TemplateLibrary> templates_;
   static inline std::unique_ptr<engine::Engine> engine_;
