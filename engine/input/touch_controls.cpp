@@ -109,7 +109,7 @@ void TouchButton::released() {
 // --- TouchLookArea -----------------------------------------------------------------------------------
 
 void TouchLookArea::moved(Vec2, Vec2 delta) {
-  if (InputDevices* feed = devices()) feed->addPointerMotion(delta, sensitivity);
+  if (InputDevices* feed = devices()) feed->addPointerMotion(delta, sensitivity * feed->lookSpeeds().touch);
 }
 
 // --- TouchControls -----------------------------------------------------------------------------------
