@@ -6,6 +6,7 @@
 #include "game/level/register.hpp"
 #include "game/menu/register.hpp"
 #include "game/npc/register.hpp"
+#include "game/options/register.hpp"
 
 namespace game {
 
@@ -16,6 +17,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   level::registerComponents(registry);
   menu::registerComponents(registry);
   npc::registerComponents(registry);
+  options::registerComponents(registry);
 }
 
 }  // namespace game

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
 
 namespace engine::input {
 
@@ -119,6 +121,11 @@ class TouchControls : public Component {
   bool shown() const;
   /// Sets `visible` and shows or hides the controls at once.
   void setVisible(bool visible);
+  /// The player's layout: every control `scale` times its size and its distance from its
+  /// corner, its graphics at `opacity` (0–1) of their own, and with `leftHanded` the layout
+  /// mirrored left to right (the stick on the right, fire on the left). Always from the layout
+  /// the controls were made with, so calling it again replaces the last layout.
+  void setLayout(float scale, float opacity, bool leftHanded);
 
   void onEnable() override;
   void onDisable() override;
@@ -126,6 +133,22 @@ class TouchControls : public Component {
 
  private:
   void apply();
+  void recordLayout();
+
+  struct Placement {
+    Ref<ui::RectTransform> rect;
+    Vec2 anchorMin, anchorMax, position, size;
+  };
+  struct Tint {
+    Ref<ui::Image> image;
+    Ref<ui::Text> text;
+    Ref<TouchButton> button;
+    float alpha = 1.0f;
+    float pressedAlpha = 1.0f;
+  };
+  std::vector<Placement> placements_;
+  std::vector<Tint> tints_;
+  bool recorded_ = false;
 };
 
 /// The sort order of the on-screen controls' canvas: over the game's own canvases, so that they

@@ -1,8 +1,10 @@
 #include "game/level/register.hpp"
 
+#include "game/level/assist_offer.hpp"
 #include "game/level/detection_cue.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/game_play_canvas.hpp"
+#include "game/level/help_prompts.hpp"
 #include "game/level/pointer_capture.hpp"
 #include "game/level/rewarded_video_button.hpp"
 #include "game/level/ui_manager.hpp"
@@ -16,6 +18,9 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<RewardedVideoButton>();
   registry.add<PointerCapture>();
   registry.add<DetectionCue>();
+  registry.add<AssistOffer>();
+  registry.add<HelpPrompts>();
+  registry.add<ControlsCard>();
 }
 
 }  // namespace game::level

@@ -1,6 +1,7 @@
 #include "game/level/ui_manager.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -12,6 +13,8 @@
 #include "engine/input/input.hpp"
 #include "game/ads/ads_manager.hpp"
 #include "game/level/game_manager.hpp"
+#include "game/progress/assist.hpp"
+#include "game/progress/difficulty.hpp"
 #include "game/progress/scenes.hpp"
 #include "game/progress/stored_keys.hpp"
 #include "services/platform_screen.hpp"
@@ -126,6 +129,12 @@ void UIManager::start() {
   if (Timer) Timer->text = std::to_string(x_);
   startLevelTimer();
   report(services::LevelEvent::Start);
+  // The difficulty the level is played on, beside the level events (whose data stay as they are).
+  if (auto* analytics = engine().service<services::AnalyticsClient>()) {
+    std::string name = progress::difficultyName(progress::storedDifficulty(engine().settings()));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    analytics->customEvent("difficulty_" + name);
+  }
 }
 
 void UIManager::startLevelTimer() {
@@ -277,6 +286,7 @@ void UIManager::Game_Complete() {
   wonAfterSeconds_ = static_cast<int>(std::lround(engine::nanosToSeconds(time().nowNs() - startNs_)));
   invoke("Game_Complete_AfterTime", kWinPanelDelay);
   report(services::LevelEvent::Complete);
+  progress::recordWin(engine().settings(), levelNumber());
   unlockIfFrontier();
   progress::Mainpanel = true;
   if (auto* ads = ads::AdsManager::Instance(engine())) ads->ShowOvaroAds();

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The game's folders call one way: progress ← menu, progress ← level → camera, and ads stands
-# alone. Each rule names a folder and the game folders it must not include; a broken rule prints
+# alone; options (the options and controls screens) stands over level and camera, and no
+# other folder calls it. Each rule names a folder and the game folders it must not include; a broken rule prints
 # the offending lines and fails.
 # Usage: folders_call_one_way.sh SOURCE_ROOT
 root=${1:-.}
@@ -15,9 +16,11 @@ rule() {
     fi
   done
 }
-rule progress level menu camera ads
-rule camera level menu ads
-rule level menu
-rule menu level camera
-rule ads level menu camera
+rule progress level menu camera ads options
+rule camera level menu ads options
+rule level menu options
+rule menu level camera options
+rule ads level menu camera options
+rule npc options
+rule options menu ads
 exit $status
