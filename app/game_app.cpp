@@ -115,6 +115,7 @@ bool GameApp::start(std::string& error) {
   engine_->addSystem(*input_);
   devices_ = &engine::input::startInputDevices(*engine_, *input_,
                                                engine::input::loadBindings(dataDir_ / "bindings.json"));
+  devices_->setBindingsFile(dataDir_ / "bindings.json");
 
   const fs::path content = findContent(options_.content);
 

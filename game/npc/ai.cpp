@@ -222,7 +222,7 @@ void AI::onEnable() {
   colliders.clear();
   for (auto* collider : gameObject().getComponentsInChildren<engine::physics::Collider>()) colliders.emplace_back(collider);
   attackRangeAmt = attackRange;
-  applyDifficulty(*this);
+  applyPlayerOptions(*this);
 
   // 11–12.
   setAnimState(kAnimIdle);

@@ -1,5 +1,6 @@
 #include "game/npc/soldier_difficulty.hpp"
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/settings_store.hpp"
@@ -18,7 +19,7 @@ TALON_DEFINE_COMPONENT(SoldierDifficulty) {
   b.field("hasGun", &SoldierDifficulty::hasGun);
 }
 
-void applyDifficulty(AI& soldier) {
+void applyPlayerOptions(AI& soldier) {
   engine::GameObject& object = soldier.gameObject();
   framework::NpcGun* gun = soldier.NpcGunComponent.get();
   if (!gun) gun = object.getComponentInChildren<framework::NpcGun>();
@@ -42,6 +43,7 @@ void applyDifficulty(AI& soldier) {
     gun->spreadDegrees = pace.spreadDegrees;
     gun->damage = pace.damage;
   }
+  if (engine::audio::AudioSource* voice = soldier.vocalFx.get()) voice->mixGroup = "Voices";
 }
 
 }  // namespace game::npc

@@ -1,7 +1,7 @@
 #pragma once
-// The stored difficulty applied to a soldier when he is activated: his reaction time (the
-// wind-up before a shot and its random part), his gun's aim spread and damage, each from the
-// values he was made with. SoldierDifficulty keeps those on his object, so activating him again
+// The player's options applied to a soldier when he is activated: the stored difficulty gives
+// his reaction time (the wind-up before a shot and its random part), his gun's aim spread and
+// damage, each from the values he was made with, and his voice is heard at the voices' volume. SoldierDifficulty keeps those on his object, so activating him again
 // scales them afresh instead of twice.
 
 #include "engine/core/component.hpp"
@@ -21,7 +21,8 @@ class SoldierDifficulty : public engine::Component {
   bool hasGun = false;
 };
 
-/// Gives `soldier` and his gun the stored difficulty's reaction time, spread and damage.
-void applyDifficulty(AI& soldier);
+/// Gives `soldier` and his gun the stored difficulty's reaction time, spread and damage, and
+/// puts his voice in the "Voices" volume group.
+void applyPlayerOptions(AI& soldier);
 
 }  // namespace game::npc

@@ -32,9 +32,23 @@ const char* labelOf(const engine::input::Action* action) {
   return "another action";
 }
 
+// What a row's button shows: a long list (the weapon keys) cut to its first two; a movement
+// with no gamepad button names the stick that drives it.
+std::string shown(const engine::input::Bindings& bindings, const engine::input::Action& action, ControlDevice device) {
+  std::vector<engine::input::Control> controls = engine::input::controlsOf(bindings, action, device);
+  if (controls.empty() && device == ControlDevice::Gamepad && action.direction != 0) {
+    auto axis = bindings.axes.find(action.binding);
+    // The movement axes are the only rebindable ones, and their stick is the left.
+    if (axis != bindings.axes.end() && axis->second.stick) return "Left stick";
+  }
+  const bool cut = controls.size() > 2;
+  if (cut) controls.resize(2);
+  return engine::input::displayNames(controls) + (cut ? " \xE2\x80\xA6" : "");
+}
+
 engine::ui::Text* textUnder(engine::Transform& row, const char* name) {
   for (engine::Transform* child : row.children())
-    if (child->gameObject().name() == name) return child->gameObject().getComponentInChildren<engine::ui::Text>();
+    if (child->gameObject().name() == name) return child->gameObject().getComponentInChildren<engine::ui::Text>(true);
   return nullptr;
 }
 
@@ -75,10 +89,8 @@ void ControlsMenu::refresh() {
   if (!devices) return;
   const engine::input::Bindings& bindings = devices->bindings();
   for (size_t i = 0; i < rows_.size(); ++i) {
-    if (engine::ui::Text* keys = rows_[i].keys.get())
-      keys->text = engine::input::displayNames(engine::input::controlsOf(bindings, actions()[i], ControlDevice::KeyboardMouse));
-    if (engine::ui::Text* pad = rows_[i].pad.get())
-      pad->text = engine::input::displayNames(engine::input::controlsOf(bindings, actions()[i], ControlDevice::Gamepad));
+    if (engine::ui::Text* keys = rows_[i].keys.get()) keys->text = shown(bindings, actions()[i], ControlDevice::KeyboardMouse);
+    if (engine::ui::Text* pad = rows_[i].pad.get()) pad->text = shown(bindings, actions()[i], ControlDevice::Gamepad);
   }
 }
 
