@@ -1,6 +1,7 @@
 #include "game/level/help_prompts.hpp"
 
 #include <array>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -74,7 +75,11 @@ std::string howTo(const engine::input::Bindings& bindings, const std::string& bi
            " / " + firstOf(bindings, {"Vertical", -1}, controls) + " / " + firstOf(bindings, {"Horizontal", 1}, controls);
   }
   if (binding == "Look") return controls == ControlDevice::Gamepad ? "right stick" : "move the mouse";
-  return engine::input::displayNames(engine::input::controlsOf(bindings, {binding, 0}, controls));
+  // A long list (the weapon keys) is cut to its first two.
+  std::vector<engine::input::Control> list = engine::input::controlsOf(bindings, {binding, 0}, controls);
+  const bool cut = list.size() > 2;
+  if (cut) list.resize(2);
+  return engine::input::displayNames(list) + (cut ? " \xE2\x80\xA6" : "");
 }
 
 TALON_DEFINE_COMPONENT(HelpPrompts) {
