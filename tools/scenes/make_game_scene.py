@@ -636,9 +636,9 @@ def hud():
 
 def controls_card():
     """Beside the pause panel's box: the main controls, in the terms of the device in use."""
-    return obj("ControlsCard", [rect((480, 0), (300, 420)), image(PANEL)], [
-        obj("Title", [rect((0, -14), (280, 40), (0.5, 1), (0.5, 1)), text("CONTROLS", 28, ACCENT)]),
-        obj("Lines", [rect((0, -20), (270, 340)), text("", 20, INK, (0, 0.5)), {"type": "ControlsCard"}]),
+    return obj("ControlsCard", [rect((482, 0), (310, 420)), image(PANEL)], [
+        obj("Title", [rect((0, -14), (290, 40), (0.5, 1), (0.5, 1)), text("CONTROLS", 28, ACCENT)]),
+        obj("Lines", [rect((0, -20), (294, 340)), text("", 18, INK, (0, 0.5)), {"type": "ControlsCard"}]),
     ])
 
 

@@ -79,17 +79,18 @@ def show(target, shown=True):
 
 def option_row(key, label, pos, width, panel_id, label_width):
     """A row: the option's name, "<", its value, ">"; named by the stored key."""
-    value_width = width - label_width - 2 * 48 - 12
+    arrow = 52
+    value_width = width - label_width - 2 * arrow - 12
     left = -width / 2
     return obj(key, [rect(pos, (width, 46)), image(ROW, raycast=False)], [
         obj("Name", [rect((left + 14 + (label_width - 14) / 2, 0), (label_width - 14, 46)),
                      text(label, 22, INK, (0, 0.5))]),
         text_button("Decrease", "<", [call(panel_id, "Decrease", key, "OptionsMenu")],
-                    (left + label_width + 24, 0), (44, 40), font=26),
-        obj("Value", [rect((left + label_width + 48 + 6 + value_width / 2, 0), (value_width, 46)),
+                    (left + label_width + arrow / 2, 0), (arrow, 40), font=26),
+        obj("Value", [rect((left + label_width + arrow + 6 + value_width / 2, 0), (value_width, 46)),
                       text("", 22, ACCENT)]),
         text_button("Increase", ">", [call(panel_id, "Increase", key, "OptionsMenu")],
-                    (width / 2 - 24 - 6, 0), (44, 40), font=26),
+                    (width / 2 - arrow / 2 - 6, 0), (arrow, 40), font=26),
     ])
 
 
