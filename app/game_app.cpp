@@ -15,6 +15,7 @@
 #include "engine/anim/register.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/register.hpp"
+#include "engine/fx/particle_emitter.hpp"
 #include "engine/fx/register.hpp"
 #include "engine/nav/nav_world.hpp"
 #include "engine/nav/register.hpp"
@@ -126,6 +127,7 @@ bool GameApp::start(std::string& error) {
   engine::audio::startAudio(*engine_, audioMode).setContentRoot(content);
   engine::physics::physicsWorld(*engine_);
   engine::nav::navWorld(*engine_);
+  engine_->provide(std::make_shared<engine::fx::EffectsSettings>());
   templates_ = std::make_shared<engine::scene_io::TemplateLibrary>(*engine_, content / "templates");
   engine_->provide(templates_);
   auto source = std::make_unique<engine::scene_io::SceneFileSource>(content, templates_.get());

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/fx/particle_emitter.hpp"
 #include "engine/input/devices.hpp"
 #include "engine/input/touch_controls.hpp"
 #include "engine/render/components.hpp"
@@ -71,6 +72,7 @@ void applyStoredOptions(engine::Engine& engine) {
     camera->fieldOfView = read(k::kFov);
     camera->farClip = preset.drawDistance;
   }
+  if (auto* effects = engine.service<engine::fx::EffectsSettings>()) effects->particles = preset.effects;
 
   // The HUD: the crosshair, the detection cue, the aid, the frame-rate counters.
   applyCrosshair(engine, read);

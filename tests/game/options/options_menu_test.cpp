@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/audio/audio_system.hpp"
+#include "engine/fx/particle_emitter.hpp"
 #include "engine/input/devices.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/touch_controls.hpp"
@@ -41,6 +42,7 @@ struct GameWithOptions : ::testing::Test {
     engine.addSystem(*input);
     devices = &engine::input::startInputDevices(engine, *input, engine::input::Bindings::defaults());
     engine.provide<services::PlatformScreen>(screen);
+    engine.provide(effects);
     engine.settings().setInt("Level", 1);
     ASSERT_TRUE(level::testing::loadGameScene(engine, templates));
     touch = &engine::input::createTouchControls(engine);
@@ -68,6 +70,7 @@ struct GameWithOptions : ::testing::Test {
   std::shared_ptr<engine::input::Input> input = std::make_shared<engine::input::Input>();
   engine::input::InputDevices* devices = nullptr;
   std::shared_ptr<DisplayScreen> screen = std::make_shared<DisplayScreen>();
+  std::shared_ptr<engine::fx::EffectsSettings> effects = std::make_shared<engine::fx::EffectsSettings>();
   std::unique_ptr<engine::scene_io::TemplateLibrary> templates;
   engine::input::TouchControls* touch = nullptr;
   OptionsMenu* options = nullptr;
@@ -132,6 +135,21 @@ TEST_F(GameWithOptions, EachOptionIsAppliedAtOnceAndDefaultsBringsItBack) {
     EXPECT_FALSE(engine.settings().hasKey(c.key));
     EXPECT_NEAR(c.applied(), c.standard, 1e-4f) << "restored";
   }
+}
+
+TEST_F(GameWithOptions, TheLowPresetDrawsNearerAndThrowsNoParticles) {
+  engine::GameObject& spark = engine.activeScene()->createObject("Spark");
+  auto& emitter = spark.addComponent<engine::fx::ParticleEmitter>();
+  options->Decrease("graphics");
+  emitter.Emit(10);
+  EXPECT_EQ(emitter.aliveCount(), 10) << "medium keeps the effects";
+  options->Decrease("graphics");
+  EXPECT_EQ(engine::render::Camera::main(engine)->farClip, 150.0f);
+  EXPECT_FALSE(effects->particles);
+  emitter.Emit(10);
+  EXPECT_EQ(emitter.aliveCount(), 10) << "low throws none";
+  options->Defaults();
+  EXPECT_TRUE(effects->particles);
 }
 
 TEST_F(GameWithOptions, EveryOptionOfTheTableHasARowOnOneScreen) {
