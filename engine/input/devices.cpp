@@ -446,8 +446,11 @@ bool InputDevices::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID) lastDevice_ = PlayerDevice::KeyboardMouse;
       break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERAXISMOTION: lastDevice_ = PlayerDevice::Gamepad; break;
+    case SDL_CONTROLLERBUTTONDOWN: lastDevice_ = PlayerDevice::Gamepad; break;
+    case SDL_CONTROLLERAXISMOTION:
+      // A stick resting off centre keeps reporting small movements: only a push counts.
+      if (std::abs(stickValue(e.caxis.value)) > bindings_.deadZone) lastDevice_ = PlayerDevice::Gamepad;
+      break;
     case SDL_FINGERDOWN: lastDevice_ = PlayerDevice::Touch; break;
     default: break;
   }

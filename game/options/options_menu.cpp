@@ -16,6 +16,7 @@
 namespace game::options {
 
 TALON_DEFINE_COMPONENT(OptionsMenu) {
+  b.field("closeWhenShown", &OptionsMenu::closeWhenShown);
   b.op("Increase", &OptionsMenu::Increase);
   b.op("Decrease", &OptionsMenu::Decrease);
   b.op("Defaults", &OptionsMenu::Defaults);
@@ -75,6 +76,11 @@ void OptionsMenu::change(const std::string& key, int direction) {
   progress::writeOption(store, *spec, progress::stepOption(*spec, now, direction));
   applyStoredOptions(engine());
   refresh();
+}
+
+void OptionsMenu::update() {
+  const engine::GameObject* watched = closeWhenShown.get();
+  if (watched && watched->activeInHierarchy()) gameObject().setActive(false);
 }
 
 void OptionsMenu::Increase(std::string key) { change(key, +1); }

@@ -19,6 +19,11 @@ namespace game::options {
 class OptionsMenu : public engine::Component {
   TALON_COMPONENT(OptionsMenu, engine::Component)
  public:
+  /// Hides the screen as soon as this object shows again (over the pause panel: the HUD's pause
+  /// button, which comes back when the game resumes, by the panel's "Resume" or by the pause
+  /// input); empty: the screen stays until it is closed.
+  engine::Ref<engine::GameObject> closeWhenShown;
+
   /// Finds the rows and shows the stored values.
   void onEnable() override;
   /// One step up / down for the option stored under `key` (a toggle flips either way).
@@ -26,6 +31,8 @@ class OptionsMenu : public engine::Component {
   void Decrease(std::string key);
   /// Every option of the panel back to its default.
   void Defaults();
+  /// Closes the screen once closeWhenShown shows.
+  void update() override;
 
   /// The keys of the rows found, in the panel's order.
   std::vector<std::string> keys() const;

@@ -631,7 +631,8 @@ def hud():
                 "Resume_Animation -> Idle exit=1",
             ]}},
     ], items + [help_prompts(), options_panels.frame_rate_counter(), pause, complete, fail,
-                options_panels.options_panel(), options_panels.controls_panel(), transition], id="hud")
+                options_panels.options_panel("pause_button"), options_panels.controls_panel("pause_button"),
+                transition], id="hud")
 
 
 def controls_card():

@@ -94,27 +94,33 @@ def option_row(key, label, pos, width, panel_id, label_width):
     ])
 
 
-def options_panel(controls_shown_calls=()):
-    """The options screen; BACK hides it, CONTROLS swaps it for the controls screen."""
+def options_panel(close_when_shown=None):
+    """The options screen; BACK hides it, CONTROLS swaps it for the controls screen. Over the
+    pause panel, `close_when_shown` names the HUD's pause button: the screen closes when the game
+    resumes."""
     rows = []
     for col, column in enumerate(OPTION_COLUMNS):
         x = -300 if col == 0 else 300
         for i, (key, label) in enumerate(column):
             rows.append(option_row(key, label, (x, 250 - i * 54), 580, OPTIONS_ID, 300))
-    return obj("OptionsPanel", [stretch(), image(BOX), {"type": "ActiveSwitch"}, {"type": "OptionsMenu"}], [
+    menu = {"type": "OptionsMenu"}
+    if close_when_shown:
+        menu["fields"] = {"closeWhenShown": close_when_shown}
+    return obj("OptionsPanel", [stretch(), image(BOX), {"type": "ActiveSwitch"}, menu], [
         obj("Title", [rect((0, -50), (900, 70), (0.5, 1), (0.5, 1)), text("OPTIONS", 52, ACCENT)]),
         *rows,
         text_button("OptionsDefaults", "DEFAULTS", [call(OPTIONS_ID, "Defaults", component="OptionsMenu")],
                     (-300, -330), (240, 64), font=26),
-        text_button("OptionsControls", "CONTROLS", [show(CONTROLS_ID), show(OPTIONS_ID, False)] +
-                    list(controls_shown_calls), (0, -330), (240, 64), font=26),
+        text_button("OptionsControls", "CONTROLS", [show(CONTROLS_ID), show(OPTIONS_ID, False)],
+                    (0, -330), (240, 64), font=26),
         text_button("OptionsBack", "BACK", [show(OPTIONS_ID, False)], (300, -330), (240, 64), font=26,
                     color=BUTTON_HOT),
     ], id=OPTIONS_ID, active=False)
 
 
-def controls_panel():
-    """The controls screen; BACK returns to the options screen."""
+def controls_panel(close_when_shown=None):
+    """The controls screen; BACK returns to the options screen. `close_when_shown` as for the
+    options screen."""
     top, pitch = 262, 29
     header = obj("Header", [rect((-230, top + 32), (760, 30))], [
         obj("Action", [rect((-250, 0), (240, 30)), text("ACTION", 20, DIM_INK, (0, 0.5))]),
@@ -132,7 +138,10 @@ def controls_panel():
         ]))
     touch = [option_row(key, label, (410, 200 - i * 54), 400, CONTROLS_ID, 170)
              for i, (key, label) in enumerate(TOUCH_OPTIONS)]
-    return obj("ControlsPanel", [stretch(), image(BOX), {"type": "ActiveSwitch"}, {"type": "OptionsMenu"},
+    touch_menu = {"type": "OptionsMenu"}
+    if close_when_shown:
+        touch_menu["fields"] = {"closeWhenShown": close_when_shown}
+    return obj("ControlsPanel", [stretch(), image(BOX), {"type": "ActiveSwitch"}, touch_menu,
                                  {"type": "ControlsMenu", "fields": {"Message": "controls_message"}}], [
         obj("Title", [rect((0, -12), (900, 50), (0.5, 1), (0.5, 1)), text("CONTROLS", 42, ACCENT)]),
         header,

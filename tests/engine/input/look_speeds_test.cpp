@@ -103,6 +103,11 @@ TEST(LastDevice, FollowsTheLatestPress) {
   EXPECT_EQ(rig.devices.lastDevice(), PlayerDevice::Gamepad);
   rig.send(keyEvent(SDL_SCANCODE_W, true));
   EXPECT_EQ(rig.devices.lastDevice(), PlayerDevice::KeyboardMouse);
+  // A resting stick's drift inside the dead zone is no use of the gamepad; a push is.
+  rig.send(padAxisEvent(SDL_CONTROLLER_AXIS_LEFTX, 3000));
+  EXPECT_EQ(rig.devices.lastDevice(), PlayerDevice::KeyboardMouse);
+  rig.send(padAxisEvent(SDL_CONTROLLER_AXIS_LEFTX, 30000));
+  EXPECT_EQ(rig.devices.lastDevice(), PlayerDevice::Gamepad);
 }
 
 }  // namespace
