@@ -7,6 +7,7 @@
 #include "game/level/help_prompts.hpp"
 #include "game/level/pointer_capture.hpp"
 #include "game/level/rewarded_video_button.hpp"
+#include "game/level/subtitles.hpp"
 #include "game/level/ui_manager.hpp"
 
 namespace game::level {
@@ -21,6 +22,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<AssistOffer>();
   registry.add<HelpPrompts>();
   registry.add<ControlsCard>();
+  registry.add<Subtitles>();
 }
 
 }  // namespace game::level

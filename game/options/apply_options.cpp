@@ -12,6 +12,7 @@
 #include "game/camera/color_crosshair_by_target.hpp"
 #include "game/level/detection_cue.hpp"
 #include "game/level/game_manager.hpp"
+#include "game/level/subtitles.hpp"
 #include "game/options/frame_rate_counter.hpp"
 #include "game/progress/options.hpp"
 #include "services/platform_screen.hpp"
@@ -79,6 +80,8 @@ void applyStoredOptions(engine::Engine& engine) {
   for (engine::Component* c : engine.findObjectsOfType(level::DetectionCue::staticType(), true))
     static_cast<level::DetectionCue*>(c)->setShown(read.on(k::kDetectCue));
   if (level::GameManager* manager = level::GameManager::instance.get()) manager->ApplyAutoFire();
+  for (engine::Component* c : engine.findObjectsOfType(level::Subtitles::staticType(), true))
+    static_cast<level::Subtitles*>(c)->setShown(read.on(k::kSubtitles));
   for (engine::Component* c : engine.findObjectsOfType(FrameRateCounter::staticType(), true))
     static_cast<FrameRateCounter*>(c)->setShown(read.on(k::kFpsCounter));
 

@@ -630,7 +630,7 @@ def hud():
             "transitions": [
                 "Resume_Animation -> Idle exit=1",
             ]}},
-    ], items + [help_prompts(), options_panels.frame_rate_counter(), pause, complete, fail,
+    ], items + [help_prompts(), subtitles(), options_panels.frame_rate_counter(), pause, complete, fail,
                 options_panels.options_panel("pause_button"), options_panels.controls_panel("pause_button"),
                 transition], id="hud")
 
@@ -652,6 +652,12 @@ def assist_box():
         text_button("AssistNo", "No, thanks", [call("fail_panel", "Decline", component="AssistOffer")],
                     (140, -70), (250, 70), font=26),
     ], id="assist_box", active=False)
+
+
+def subtitles():
+    """What a soldier within earshot says, above the prompts."""
+    return obj("Subtitles", [rect((0, 290), (1000, 44), (0.5, 0), (0.5, 0)), text("", 26, INK),
+                             {"type": "Subtitles", "fields": {"Line": "subtitle_line"}}], id="subtitle_line")
 
 
 def help_prompts():

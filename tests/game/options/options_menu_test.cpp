@@ -19,6 +19,7 @@
 #include "framework/player/shooter_player.hpp"
 #include "game/camera/color_crosshair_by_target.hpp"
 #include "game/level/detection_cue.hpp"
+#include "game/level/subtitles.hpp"
 #include "game/options/frame_rate_counter.hpp"
 #include "game/level/game_scene_fixture.hpp"
 #include "services/platform_screen.hpp"
@@ -111,6 +112,8 @@ TEST_F(GameWithOptions, EachOptionIsAppliedAtOnceAndDefaultsBringsItBack) {
       {"fullScreen", +1, [&] { return screen->shown.fullScreen ? 1.0f : 0.0f; }, 0.0f, 1.0f},
       {"vsync", +1, [&] { return screen->shown.verticalSync ? 1.0f : 0.0f; }, 1.0f, 0.0f},
       {"frameCap", +1, [&] { return static_cast<float>(screen->shown.frameCap); }, 0.0f, 30.0f},
+      {"subtitles", +1, [&] { return engine.findObjectOfType<level::Subtitles>(true)->shown() ? 1.0f : 0.0f; }, 1.0f,
+       0.0f},
       {"fpsCounter", +1, [&] { return counter()->shown() ? 1.0f : 0.0f; }, 0.0f, 1.0f},
       {"touchSize", +1, [&] { return touchButton("FireButton").getComponent<engine::ui::RectTransform>()->sizeDelta.x; },
        170.0f, 187.0f},
