@@ -160,6 +160,9 @@ void TouchControls::setLayout(float scale, float opacity, bool leftHanded) {
       rect->anchorMin.x = 1.0f - p.anchorMax.x;
       rect->anchorMax.x = 1.0f - p.anchorMin.x;
       rect->anchoredPosition.x = -rect->anchoredPosition.x;
+      // The game's HUD reaches lower down the left edge than the right: the buttons that move
+      // there keep lower.
+      if (rect->anchorMin.x == 0.0f && rect->anchorMax.x == 0.0f) rect->anchoredPosition.y *= kLeftHandedHeight;
     }
   }
   for (const Tint& t : tints_) {

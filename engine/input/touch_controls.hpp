@@ -123,8 +123,9 @@ class TouchControls : public Component {
   void setVisible(bool visible);
   /// The player's layout: every control `scale` times its size and its distance from its
   /// corner, its graphics at `opacity` (0–1) of their own, and with `leftHanded` the layout
-  /// mirrored left to right (the stick on the right, fire on the left). Always from the layout
-  /// the controls were made with, so calling it again replaces the last layout.
+  /// mirrored left to right (the stick on the right, fire on the left), the controls that end up
+  /// at the left edge kLeftHandedHeight as high (clear of the HUD's taller left column). Always
+  /// from the layout the controls were made with, so calling it again replaces the last layout.
   void setLayout(float scale, float opacity, bool leftHanded);
 
   void onEnable() override;
@@ -150,6 +151,10 @@ class TouchControls : public Component {
   std::vector<Tint> tints_;
   bool recorded_ = false;
 };
+
+/// How high the left-handed layout places the controls that move to the left edge, as a
+/// fraction of their right-handed height.
+inline constexpr float kLeftHandedHeight = 0.8f;
 
 /// The sort order of the on-screen controls' canvas: over the game's own canvases, so that they
 /// stay reachable; a popup that must cover them hides them (TouchControls::setVisible).

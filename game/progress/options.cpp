@@ -69,7 +69,7 @@ const OptionSpec kOptions[] = {
     toggle(k::kVsync, "Vertical sync", true),
     choice(k::kFrameCap, "Frame cap", 0, kFrameCapValues, kFrameCapNames, OptionShown::PerSecond),
     toggle(k::kFpsCounter, "Frame-rate counter", false),
-    number(k::kTouchSize, "Touch controls size", 1.0f, 0.6f, 1.5f, 0.1f, OptionShown::Times),
+    number(k::kTouchSize, "Touch controls size", 1.0f, 0.6f, 1.1f, 0.1f, OptionShown::Times),
     number(k::kTouchOpacity, "Touch controls opacity", 1.0f, 0.2f, 1.0f, 0.1f, OptionShown::Percent),
     toggle(k::kTouchLeftHanded, "Left-handed touch layout", false),
 };
