@@ -21,7 +21,8 @@ namespace render = engine::render;
 /// The menu's screen requests, carried out on the window.
 class DesktopScreen final : public services::PlatformScreen {
  public:
-  DesktopScreen(render::Window& window, bool fullscreen) : window_(window), fullscreen_(fullscreen) {}
+  DesktopScreen(render::Window& window, render::Renderer& renderer, bool fullscreen)
+      : window_(window), renderer_(renderer), fullscreen_(fullscreen) {}
 
   void requestResolution(int width, int height, bool fullScreen, int refreshRate) override {
     // A desktop window keeps the size the player gave it; full screen only when asked for on
@@ -43,6 +44,7 @@ class DesktopScreen final : public services::PlatformScreen {
     // --fullscreen on the command line wins over a stored window.
     window_.setFullscreen(options.fullScreen || fullscreen_);
     window_.setVsync(options.verticalSync);
+    renderer_.setRenderScale(options.renderScale);
     frameCap_ = std::max(0, options.frameCap);
   }
   /// The shortest a frame may be, for the frame cap; 0: no cap.
@@ -50,6 +52,7 @@ class DesktopScreen final : public services::PlatformScreen {
 
  private:
   render::Window& window_;
+  render::Renderer& renderer_;
   bool fullscreen_;
   bool quitRequested_ = false;
   int frameCap_ = 0;
@@ -106,7 +109,7 @@ int runWithView(GameApp& game, render::RenderContext& view) {
   });
   // In a window the mouse looks only while captured: a free pointer just points.
   devices.setLookNeedsCapture(true);
-  auto screen = std::make_shared<DesktopScreen>(view.window(), options.fullscreen);
+  auto screen = std::make_shared<DesktopScreen>(view.window(), view.renderer(), options.fullscreen);
   engine.provide<services::PlatformScreen>(screen);
   if (options.touch || engine::input::touchScreenPresent()) engine::input::createTouchControls(engine).scenes = {1};
 

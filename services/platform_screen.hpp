@@ -13,6 +13,8 @@ struct DisplayOptions {
   bool verticalSync = true;
   /// Frames a second at most; 0: no cap.
   int frameCap = 0;
+  /// The fraction of the screen's pixels the scene is drawn at (the UI always at full size).
+  float renderScale = 1.0f;
 };
 
 /// How the pointer is held by the window.

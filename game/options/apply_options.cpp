@@ -87,7 +87,8 @@ void applyStoredOptions(engine::Engine& engine) {
 
   // The screen.
   if (auto* screen = engine.service<services::PlatformScreen>())
-    screen->setDisplayOptions({read.on(k::kFullScreen), read.on(k::kVsync), static_cast<int>(read(k::kFrameCap))});
+    screen->setDisplayOptions(
+        {read.on(k::kFullScreen), read.on(k::kVsync), static_cast<int>(read(k::kFrameCap)), preset.renderScale});
 }
 
 }  // namespace game::options

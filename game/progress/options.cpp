@@ -185,6 +185,7 @@ float stepOption(const OptionSpec& spec, float value, int direction) {
       return static_cast<float>(spec.choices[static_cast<size_t>(at)]);
     }
     case OptionKind::Number: {
+      if (!(spec.step > 0.0f)) return std::clamp(value, spec.min, spec.max);
       // Kept on the step's grid, so that ten presses of 0.1 land on 1.0 and not on 0.9999.
       const float steps = std::round((value - spec.min) / spec.step) + static_cast<float>(way);
       return std::clamp(spec.min + steps * spec.step, spec.min, spec.max);

@@ -140,7 +140,7 @@ TEST_F(GameWithOptions, EachOptionIsAppliedAtOnceAndDefaultsBringsItBack) {
   }
 }
 
-TEST_F(GameWithOptions, TheLowPresetDrawsNearerAndThrowsNoParticles) {
+TEST_F(GameWithOptions, TheLowPresetDrawsNearerCoarserAndWithoutParticles) {
   engine::GameObject& spark = engine.activeScene()->createObject("Spark");
   auto& emitter = spark.addComponent<engine::fx::ParticleEmitter>();
   options->Decrease("graphics");
@@ -148,6 +148,7 @@ TEST_F(GameWithOptions, TheLowPresetDrawsNearerAndThrowsNoParticles) {
   EXPECT_EQ(emitter.aliveCount(), 10) << "medium keeps the effects";
   options->Decrease("graphics");
   EXPECT_EQ(engine::render::Camera::main(engine)->farClip, 150.0f);
+  EXPECT_EQ(screen->shown.renderScale, 0.5f);
   EXPECT_FALSE(effects->particles);
   emitter.Emit(10);
   EXPECT_EQ(emitter.aliveCount(), 10) << "low throws none";
