@@ -79,7 +79,8 @@ fs::path openDataFolder(const Options& options) {
   if (ec) log::warning("cannot create the data folder " + dataDir.string() + ": " + ec.message());
   if (options.freshData) {
     // Only the files the game itself keeps there.
-    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "talon.log", "analytics.jsonl"})
+    for (const char* name :
+         {"settings.db", "settings.db-wal", "settings.db-shm", "talon.log", "analytics.jsonl", "bindings.json"})
       fs::remove(dataDir / name, ec);
   }
   log::setFile(logFile);
