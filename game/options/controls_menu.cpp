@@ -69,7 +69,9 @@ void ControlsMenu::onEnable() {
     engine::Transform* t = open.back();
     open.pop_back();
     const std::string& name = t->gameObject().name();
-    if (name.rfind("Action", 0) == 0 && name.size() > 6 && name.find_first_not_of("0123456789", 6) == std::string::npos) {
+    // "Action<N>", N a few digits (a longer number names no action).
+    if (name.rfind("Action", 0) == 0 && name.size() > 6 && name.size() <= 9 &&
+        name.find_first_not_of("0123456789", 6) == std::string::npos) {
       const size_t index = std::stoul(name.substr(6));
       if (index < rows_.size()) rows_[index] = {textUnder(*t, "Keys"), textUnder(*t, "Pad")};
     }
