@@ -107,9 +107,15 @@ void ControlsMenu::listen(int index, ControlDevice device) {
     engine::log::warning("ControlsMenu: no action " + std::to_string(index) + " to rebind");
     return;
   }
+  refresh();  // a row left waiting before shows its controls again
   listeningFor_ = index;
   device_ = device;
   devices->listenForControl();
+  if (static_cast<size_t>(index) < rows_.size()) {
+    const Row& row = rows_[static_cast<size_t>(index)];
+    if (engine::ui::Text* waiting = (device == ControlDevice::Gamepad ? row.pad : row.keys).get())
+      waiting->text = "Press\xE2\x80\xA6";
+  }
   say(std::string("Press ") + (device == ControlDevice::Gamepad ? "a gamepad button" : "a key or mouse button") +
       " for " + kPlayerActions[static_cast<size_t>(index)].label + " (Esc cancels)");
 }
@@ -125,6 +131,7 @@ void ControlsMenu::update() {
     bind(*heard);
   } else if (!devices->listening()) {
     listeningFor_.reset();
+    refresh();
     say("Cancelled");
   }
 }
@@ -139,6 +146,7 @@ void ControlsMenu::bind(const engine::input::Control& control) {
   engine::input::Bindings bindings = devices->bindings();
   const engine::input::RebindOutcome outcome = engine::input::rebind(bindings, actions(), actions()[index], device_, control);
   if (!outcome.done) {
+    refresh();
     if (engine::input::deviceOf(control) != device_)
       say(name + (device_ == ControlDevice::Gamepad ? " is not on the gamepad" : " is a gamepad control"));
     else
