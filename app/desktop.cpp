@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "engine/core/log.hpp"
 #include "engine/input/devices.hpp"
@@ -20,7 +21,8 @@ namespace render = engine::render;
 /// The menu's screen requests, carried out on the window.
 class DesktopScreen final : public services::PlatformScreen {
  public:
-  DesktopScreen(render::Window& window, bool fullscreen) : window_(window), fullscreen_(fullscreen) {}
+  DesktopScreen(render::Window& window, render::Renderer& renderer, bool fullscreen)
+      : window_(window), renderer_(renderer), fullscreen_(fullscreen) {}
 
   void requestResolution(int width, int height, bool fullScreen, int refreshRate) override {
     // A desktop window keeps the size the player gave it; full screen only when asked for on
@@ -38,11 +40,22 @@ class DesktopScreen final : public services::PlatformScreen {
   }
   void quit() override { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  void setDisplayOptions(const services::DisplayOptions& options) override {
+    // --fullscreen on the command line wins over a stored window.
+    window_.setFullscreen(options.fullScreen || fullscreen_);
+    window_.setVsync(options.verticalSync);
+    renderer_.setRenderScale(options.renderScale);
+    frameCap_ = std::max(0, options.frameCap);
+  }
+  /// The shortest a frame may be, for the frame cap; 0: no cap.
+  int64_t shortestFrameNs() const { return frameCap_ > 0 ? engine::kNanosPerSecond / frameCap_ : 0; }
 
  private:
   render::Window& window_;
+  render::Renderer& renderer_;
   bool fullscreen_;
   bool quitRequested_ = false;
+  int frameCap_ = 0;
 };
 
 /// Captures the pointer (hidden cursor, relative motion) while the game wants it for looking and
@@ -102,7 +115,7 @@ int runWithView(GameApp& game, render::RenderContext& view) {
   });
   // In a window the mouse looks only while captured: a free pointer just points.
   devices.setLookNeedsCapture(true);
-  auto screen = std::make_shared<DesktopScreen>(view.window(), options.fullscreen);
+  auto screen = std::make_shared<DesktopScreen>(view.window(), view.renderer(), options.fullscreen);
   engine.provide<services::PlatformScreen>(screen);
   if (options.touch || engine::input::touchScreenPresent()) game.showTouchControls();
 
@@ -123,6 +136,10 @@ int runWithView(GameApp& game, render::RenderContext& view) {
     if (screen->quitRequested()) break;
     int64_t stepNs = engine::secondsToNanos(options.step);
     if (realClock) {
+      if (const int64_t shortest = screen->shortestFrameNs(); shortest > 0) {
+        const auto due = last + std::chrono::nanoseconds(shortest);
+        if (Clock::now() < due) std::this_thread::sleep_until(due);
+      }
       const auto now = Clock::now();
       stepNs = std::min<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count(), kLongestFrameNs);
       last = now;

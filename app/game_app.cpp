@@ -17,6 +17,7 @@
 #include "engine/anim/register.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/register.hpp"
+#include "engine/fx/particle_emitter.hpp"
 #include "engine/fx/register.hpp"
 #include "engine/nav/nav_world.hpp"
 #include "engine/nav/register.hpp"
@@ -82,7 +83,8 @@ fs::path openDataFolder(const Options& options) {
   if (ec) log::warning("cannot create the data folder " + dataDir.string() + ": " + ec.message());
   if (options.freshData) {
     // Only the files the game itself keeps there.
-    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "talon.log", "analytics.jsonl"})
+    for (const char* name :
+         {"settings.db", "settings.db-wal", "settings.db-shm", "talon.log", "analytics.jsonl", "bindings.json"})
       fs::remove(dataDir / name, ec);
   }
   log::setFile(logFile);
@@ -134,6 +136,7 @@ bool GameApp::start(std::string& error) {
     recorder_->listen(*devices_);
     engine_->addSystem(*recorder_);
   }
+  devices_->setBindingsFile(dataDir_ / "bindings.json");
 
   const fs::path content = findContent(options_.content);
 
@@ -145,6 +148,7 @@ bool GameApp::start(std::string& error) {
   engine::physics::physicsWorld(*engine_);
   engine::nav::navWorld(*engine_);
   engine::anim::startClips(*engine_, content);
+  engine_->provide(std::make_shared<engine::fx::EffectsSettings>());
   templates_ = std::make_shared<engine::scene_io::TemplateLibrary>(*engine_, content / "templates");
   engine_->provide(templates_);
   auto source = std::make_unique<engine::scene_io::SceneFileSource>(content, templates_.get());

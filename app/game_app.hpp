@@ -29,7 +29,8 @@ void registerComponents(engine::ComponentRegistry& registry);
 std::filesystem::path findContent(const std::filesystem::path& requested);
 
 /// Opens the run's data folder (--data-dir, else the XDG one) and its log: creates the folder,
-/// removes the game's own files there for --fresh-data, sends every later log line to talon.log
+/// removes the game's own files there (the settings store, the bindings, the log, the
+/// analytics) for --fresh-data, sends every later log line to talon.log
 /// in it, and lets the terminal show warnings and errors only (every line with --verbose). Call
 /// it before anything logs; while that folder's log is open, calling it again only sets the
 /// terminal's level. Returns the folder.

@@ -54,7 +54,7 @@ std::string usage() {
          "  --seconds S        run S seconds of game time, then exit\n"
          "  --seed N           seed of every random draw (default: from the clock)\n"
          "  --data-dir DIR     folder of the settings store and logs (default: $XDG_DATA_HOME/talon)\n"
-         "  --fresh-data       start from an empty settings store\n"
+         "  --fresh-data       start from an empty settings store and the standard bindings\n"
          "  --script FILE      play a scenario file and exit 0 when every expectation held\n"
          "  --content DIR      the game's content folder (default: found next to the program)\n"
          "  --step S           frame step of headless runs in seconds (default 1/60)\n"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include <SDL.h>
 #include <glm/geometric.hpp>
 
 #include "app/autoplay.hpp"
@@ -15,6 +16,8 @@
 #include "app/scenario_tokens.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/input/bindings.hpp"
+#include "engine/input/devices.hpp"
 #include "engine/nav/nav_mesh_agent.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/scene_io/field_io.hpp"
@@ -552,6 +555,59 @@ void pressOrRelease(const Tokens& t, ScenarioContext& context) {
   context.app.input().setButton(t[1].text, t[0].text == "press");
 }
 
+// A physical control as SDL reports it, through the device layer and the player's bindings.
+void key(const Tokens& t, ScenarioContext& context) {
+  const auto control = engine::input::parseControl(t[1].text);
+  if (!control) throw Failure("key needs a control name such as \"Key:G\", \"Mouse:Left\" or \"Pad:a\", got " + t[1].text);
+  if (t[2].text != "down" && t[2].text != "up") throw Failure("key needs down or up after the control");
+  const bool down = t[2].text == "down";
+  SDL_Event e{};
+  using Device = engine::input::Control::Device;
+  switch (control->device) {
+    case Device::Key:
+      e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.scancode = static_cast<SDL_Scancode>(control->code);
+      break;
+    case Device::Mouse:
+      e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.button = static_cast<uint8_t>(control->code);
+      e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      break;
+    case Device::Wheel:
+      if (!down) return;  // a notch has no release
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.y = control->code;
+      e.wheel.preciseY = static_cast<float>(control->code);
+      e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+      break;
+    case Device::PadButton:
+      e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+      e.cbutton.button = static_cast<uint8_t>(control->code);
+      e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+      break;
+    case Device::PadTrigger:
+      e.type = SDL_CONTROLLERAXISMOTION;
+      e.caxis.axis = static_cast<uint8_t>(control->code);
+      e.caxis.value = down ? 32767 : 0;
+      break;
+  }
+  context.app.devices().handle(e);
+}
+
+// Mouse movement as SDL reports it: DX right, DY down, in window pixels.
+void mouseMove(const Tokens& t, ScenarioContext& context) {
+  const auto dx = asInt(t[1]);
+  const auto dy = asInt(t[2]);
+  if (!dx || !dy) throw Failure("mouse-move needs whole numbers of pixels right and down");
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.xrel = *dx;
+  e.motion.yrel = *dy;
+  context.app.devices().handle(e);
+}
+
 void expectPointerCapture(const Tokens& t, ScenarioContext& context) {
   const bool want = boolArg(t[1]);
   const bool wanted = context.app.input().pointerCaptureWanted();
@@ -597,6 +653,8 @@ const ScenarioCommands& builtInScenarioCommands() {
       {"press", 1, 1, "", pressOrRelease},
       {"release", 1, 1, "", pressOrRelease},
       {"expect-pointer-capture", 1, 1, "", expectPointerCapture},
+      {"key", 2, 2, "key takes a control name and down or up", key},
+      {"mouse-move", 2, 2, "mouse-move takes pixels right and down", mouseMove},
       {"load-scene", 1, 1, "", loadScene},
   };
   return commands;

@@ -7,6 +7,7 @@
 #include "game/menu/register.hpp"
 #include "game/npc/register.hpp"
 #include "game/props/register.hpp"
+#include "game/options/register.hpp"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   menu::registerComponents(registry);
   npc::registerComponents(registry);
   props::registerComponents(registry);
+  options::registerComponents(registry);
 }
 
 }  // namespace game

@@ -7,6 +7,16 @@
 
 namespace services {
 
+/// The player's display options.
+struct DisplayOptions {
+  bool fullScreen = false;
+  bool verticalSync = true;
+  /// Frames a second at most; 0: no cap.
+  int frameCap = 0;
+  /// The fraction of the screen's pixels the scene is drawn at (the UI always at full size).
+  float renderScale = 1.0f;
+};
+
 /// How the pointer is held by the window.
 enum class CursorLockMode { None, Locked, Confined };
 
@@ -24,6 +34,9 @@ class PlatformScreen {
   virtual void setCursorLock(CursorLockMode mode) = 0;
   /// Ends the app after the current frame.
   virtual void quit() = 0;
+  /// Applies the player's display options from the next frame; a screen that has no such
+  /// choices (a phone) ignores them.
+  virtual void setDisplayOptions(const DisplayOptions& options) { (void)options; }
 };
 
 }  // namespace services

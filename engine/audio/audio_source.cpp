@@ -17,6 +17,7 @@ TALON_DEFINE_COMPONENT(AudioSource) {
   b.field("loop", &AudioSource::loop);
   b.field("playOnAwake", &AudioSource::playOnAwake);
   b.field("mute", &AudioSource::mute);
+  b.field("mixGroup", &AudioSource::mixGroup);
   b.field("minDistance", &AudioSource::minDistance);
   b.field("maxDistance", &AudioSource::maxDistance);
   b.field("rolloffMode", &AudioSource::rolloffMode);

@@ -72,6 +72,9 @@ class AudioSource : public Component {
   bool bypassReverbZones = false;
   /// Keeps playing through the global pause (menus' own sounds).
   bool ignoreListenerPause = false;
+  /// The volume group the player sets apart: "Music", "Voices" or "Effects" (any other name,
+  /// the default included, counts as Effects).
+  std::string mixGroup = "Effects";
 
   void onEnable() override;
   void onDisable() override;

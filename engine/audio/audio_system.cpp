@@ -251,7 +251,7 @@ int AudioSystem::interfaceSoundCount() const { return static_cast<int>(interface
 
 VoiceMix AudioSystem::interfaceMix(const SourceVoice& voice) const {
   VoiceMix mix;
-  mix.gain = voice.volumeScale;
+  mix.gain = voice.volumeScale * groupVolume(MixGroup::Effects);
   mix.position = kAhead;
   mix.pitch = 1.0f;
   mix.loop = false;
@@ -267,6 +267,16 @@ void AudioSystem::playInterfaceSound(ClipRef clip, float volume) {
   interfaceVoices_.push_back(SourceVoice{std::move(clip), 0.0, std::clamp(volume, 0.0f, 1.0f), true, 0});
   SourceVoice& v = interfaceVoices_.back();
   if (output_) v.output = output_->start(v.clip, v.position, interfaceMix(v), silenced_);
+}
+
+MixGroup mixGroupNamed(std::string_view name) {
+  if (name == "Music") return MixGroup::Music;
+  if (name == "Voices") return MixGroup::Voices;
+  return MixGroup::Effects;
+}
+
+void AudioSystem::setGroupVolume(MixGroup group, float volume) {
+  groupVolumes_[static_cast<size_t>(group)] = std::isnan(volume) ? 1.0f : std::clamp(volume, 0.0f, 1.0f);
 }
 
 void AudioSystem::setVolume(float volume) {
@@ -338,7 +348,8 @@ VoiceMix AudioSystem::mixFor(const AudioSource& source, const SourceVoice& voice
   const float blend = math::clamp01(source.spatialBlend);
   const Vec3 offset = position - pose.position;
   const float gain3d = distanceGain(source.rolloff(), glm::length(offset), source.minDistance, source.maxDistance);
-  mix.gain = math::clamp01(source.volume) * (source.mute ? 0.0f : 1.0f) * voice.volumeScale * blendGain(gain3d, blend);
+  mix.gain = math::clamp01(source.volume) * (source.mute ? 0.0f : 1.0f) * voice.volumeScale * blendGain(gain3d, blend) *
+             groupVolume(mixGroupNamed(source.mixGroup));
 
   // Direction in the listener's own axes, then OpenAL's (whose ahead is -Z). Partly 2-D sources
   // are drawn toward the middle; a plain 2D one sits straight ahead.

@@ -16,6 +16,7 @@
 // reach their end stop); after the late updates the sources' world positions, gains and pitches
 // go to the output.
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,6 +35,11 @@ class AudioSource;
 struct SourceVoice;
 
 enum class AudioMode { Device, Loopback, Silent };
+
+/// The volume groups a source belongs to (AudioSource::mixGroup); interface sounds are Effects.
+enum class MixGroup { Music, Effects, Voices };
+/// The group named `name` ("Music", "Voices"; anything else is Effects).
+MixGroup mixGroupNamed(std::string_view name);
 /// "device", "loopback" or "silent".
 const char* audioModeName(AudioMode mode);
 
@@ -101,6 +107,10 @@ class AudioSystem : public EngineSystem {
   /// Global volume in [0, 1] applied after every source (values outside are clamped).
   void setVolume(float volume);
   float volume() const { return volume_; }
+  /// The volume in [0, 1] of one group (clamped), on top of each source's own; a change is
+  /// heard from the next frame (interface sounds from the next one started).
+  void setGroupVolume(MixGroup group, float volume);
+  float groupVolume(MixGroup group) const { return groupVolumes_[static_cast<size_t>(group)]; }
   /// The listener that hears: the most recently enabled active one; nullptr when there is none
   /// (then nothing is heard, though sources keep playing).
   AudioListener* listener() const;
@@ -165,6 +175,7 @@ class AudioSystem : public EngineSystem {
   bool silenced_ = false;              // paused_ or any hold
   std::vector<SourceVoice> interfaceVoices_;
   float volume_ = 1.0f;
+  std::array<float, 3> groupVolumes_{1.0f, 1.0f, 1.0f};
   bool warnedNoVoice_ = false;
 };
 

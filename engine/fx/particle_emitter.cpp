@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/type_builder.hpp"
@@ -25,6 +26,7 @@ void ParticleEmitter::Emit(int count) {
   // Reserved at the first burst rather than at load: a level holds many emitters that never fire.
   if (particles_.capacity() < cap) particles_.reserve(cap);
   if (count <= 0 || cap == 0) return;
+  if (const auto* effects = engine().service<EffectsSettings>(); effects && !effects->particles) return;
 
   // Of a burst larger than the cap only its last `cap` particles would survive, so the others
   // are never made; then the oldest particles give up their places to the new ones.

@@ -15,6 +15,12 @@
 
 namespace engine::fx {
 
+/// The player's effects setting, an engine service the app provides: with `particles` off no
+/// emitter throws any (a low graphics preset). Without the service emitters always throw.
+struct EffectsSettings {
+  bool particles = true;
+};
+
 class ParticleEmitter : public Component {
   TALON_COMPONENT(ParticleEmitter, Component)
  public:
@@ -38,7 +44,8 @@ class ParticleEmitter : public Component {
   /// Width and height of each particle's camera-facing quad, world units.
   float size = 0.08f;
 
-  /// Emits `count` particles at once from the object's world position (0 or less emits none).
+  /// Emits `count` particles at once from the object's world position (0 or less emits none;
+  /// none either while EffectsSettings turns particles off).
   /// The first burst reserves room for maxParticles, so later bursts and updates allocate
   /// nothing while maxParticles stays the same.
   void Emit(int count);

@@ -124,6 +124,7 @@ void InputDevices::updateAxis(const std::string& name) {
 }
 
 void InputDevices::addPointerMotion(Vec2 pixels, float gain) {
+  if (lookSpeeds_.invertVertical) pixels.y = -pixels.y;
   for (const auto& [name, axis] : bindings_.axes) {
     if (axis.mouse == MouseAxis::X) input_.addAxisDelta(name, pixels.x * axis.mouseSign * axis.mouseScale * gain);
     if (axis.mouse == MouseAxis::Y) input_.addAxisDelta(name, pixels.y * axis.mouseSign * axis.mouseScale * gain);
@@ -319,7 +320,10 @@ void InputDevices::pointerMove(PointerId id, Vec2 screenPoint) {
     pointer.dragMoved = true;
     // A finger (or the mouse standing in for one, or a free mouse that only points otherwise)
     // turns the mouse axes while it drags, as a looking mouse's own movement does.
-    if (id != kMousePointer || touchControlsShown() || lookNeedsCapture_) addPointerMotion(delta);
+    if (id != kMousePointer || touchControlsShown() || lookNeedsCapture_) {
+      const bool finger = id != kMousePointer || touchControlsShown();
+      addPointerMotion(delta, finger ? lookSpeeds_.touch : lookSpeeds_.mouse);
+    }
   }
 }
 
@@ -378,7 +382,7 @@ void InputDevices::mouseMotion(Vec2 windowPoint, Vec2 relative) {
   const bool standsInForFinger = touchControlsShown() && !pointerLocked_;
   // A free pointer on its way to a button must not turn the view behind it.
   const bool looks = pointerLocked_ || !lookNeedsCapture_;
-  if (!standsInForFinger && looks) addPointerMotion({relative.x, -relative.y});
+  if (!standsInForFinger && looks) addPointerMotion({relative.x, -relative.y}, lookSpeeds_.mouse);
   if (!pointerLocked_) pointerMove(kMousePointer, screenFromWindow(windowPoint));
 }
 
@@ -401,8 +405,11 @@ void InputDevices::stickMoved(int64_t pad, int axis, int16_t raw) {
     if (!binding.stick || binding.stick->axis != axis) continue;
     const float signedValue = value * binding.stick->sign;
     if (binding.stickRate > 0) {
+      // A rate-driven axis is a look axis: the gamepad's look speed applies, and the one the
+      // mouse's y drives is the vertical look that may be turned round.
+      const float invert = lookSpeeds_.invertVertical && binding.mouse == MouseAxis::Y ? -1.0f : 1.0f;
       if (signedValue == 0.0f) stickRates_.erase({pad, name});
-      else stickRates_[{pad, name}] = signedValue * binding.stickRate;
+      else stickRates_[{pad, name}] = signedValue * binding.stickRate * lookSpeeds_.gamepad * invert;
     } else {
       setAxisFeed(name, source, signedValue);
     }
@@ -429,7 +436,58 @@ void InputDevices::padRemoved(int64_t pad) {
   std::erase_if(stickRates_, [&](const auto& r) { return r.first.first == pad; });
 }
 
+void InputDevices::setLookSpeeds(const LookSpeeds& speeds) { lookSpeeds_ = speeds; }
+
+void InputDevices::listenForControl() {
+  listening_ = true;
+  heard_.reset();
+}
+
+std::optional<Control> InputDevices::takeHeardControl() {
+  std::optional<Control> heard;
+  heard.swap(heard_);
+  return heard;
+}
+
+bool InputDevices::hear(const Control& control) {
+  if (!listening_) return false;
+  listening_ = false;
+  if (control != Control{Control::Device::Key, SDL_SCANCODE_ESCAPE}) heard_ = control;
+  return true;
+}
+
+PlayerDevice InputDevices::lastDevice() const { return touchControlsShown() ? PlayerDevice::Touch : lastDevice_; }
+
 bool InputDevices::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN: lastDevice_ = PlayerDevice::KeyboardMouse; break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID) lastDevice_ = PlayerDevice::KeyboardMouse;
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) lastDevice_ = PlayerDevice::KeyboardMouse;
+      break;
+    case SDL_CONTROLLERBUTTONDOWN: lastDevice_ = PlayerDevice::Gamepad; break;
+    case SDL_CONTROLLERAXISMOTION:
+      // A stick resting off centre keeps reporting small movements: only a push counts.
+      if (std::abs(stickValue(e.caxis.value)) > bindings_.deadZone) lastDevice_ = PlayerDevice::Gamepad;
+      break;
+    case SDL_FINGERDOWN: lastDevice_ = PlayerDevice::Touch; break;
+    default: break;
+  }
+  // A control pressed while the controls screen listens is the one to bind, and drives nothing.
+  if (listening_) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && hear({Control::Device::Key, e.key.keysym.scancode})) return true;
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID &&
+        hear({Control::Device::Mouse, e.button.button}))
+      return true;
+    if (e.type == SDL_MOUSEWHEEL && e.wheel.y != 0 && hear({Control::Device::Wheel, e.wheel.y > 0 ? 1 : -1}))
+      return true;
+    if (e.type == SDL_CONTROLLERBUTTONDOWN && hear({Control::Device::PadButton, e.cbutton.button})) return true;
+    if (e.type == SDL_CONTROLLERAXISMOTION && isTrigger(e.caxis.axis) &&
+        stickValue(e.caxis.value) > bindings_.triggerThreshold && hear({Control::Device::PadTrigger, e.caxis.axis}))
+      return true;
+  }
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

@@ -29,6 +29,7 @@
 // axes only while it drags a collider.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -66,6 +67,19 @@ struct PointerId {
 /// The mouse's pointer (no touch device uses this id).
 inline constexpr PointerId kMousePointer{INT64_MIN, 0};
 
+/// The device the player used last, whose terms the game's prompts speak in.
+enum class PlayerDevice { KeyboardMouse, Gamepad, Touch };
+
+/// How fast each device turns the view, as multipliers of its bindings' own rates, and whether
+/// looking up and down is turned round (for every device).
+struct LookSpeeds {
+  float mouse = 1.0f;
+  float gamepad = 1.0f;
+  float touch = 1.0f;
+  bool invertVertical = false;
+  friend bool operator==(const LookSpeeds&, const LookSpeeds&) = default;
+};
+
 /// Where a pointer press went (see the steps at the top of this file).
 enum class PointerTarget { Nothing, TouchControl, Ui, LookArea, Drag };
 
@@ -92,6 +106,28 @@ class InputDevices final : public EngineSystem {
   const Bindings& bindings() const { return bindings_; }
   /// Lets go of everything the devices hold, then uses `bindings`.
   void setBindings(Bindings bindings);
+  /// The player's bindings file, which the controls screen writes; empty: none (tests).
+  void setBindingsFile(std::filesystem::path file) { bindingsFile_ = std::move(file); }
+  const std::filesystem::path& bindingsFile() const { return bindingsFile_; }
+
+  /// Look speed multipliers: the mouse's movement (a free mouse dragging too), the gamepad's
+  /// look stick (the axes it drives at a rate), and fingers (look areas and drags, the mouse
+  /// standing in for a finger while the on-screen controls show). Applies from the next event.
+  void setLookSpeeds(const LookSpeeds& speeds);
+  const LookSpeeds& lookSpeeds() const { return lookSpeeds_; }
+
+  /// Listening for a control to bind: the next key, mouse button, wheel notch, gamepad button or
+  /// trigger pressed is kept for takeHeardControl instead of driving anything. Escape ends the
+  /// listening without a control.
+  void listenForControl();
+  void stopListening() { listening_ = false; }
+  bool listening() const { return listening_; }
+  /// The control heard since listenForControl, once; nothing while none was.
+  std::optional<Control> takeHeardControl();
+
+  /// The device of the player's latest key, button, movement or touch (keyboard and mouse
+  /// before any); Touch whenever the on-screen controls are shown.
+  PlayerDevice lastDevice() const;
 
   /// Feeds one SDL event: keys, mouse buttons, motion and wheel, game controllers (opened when
   /// they are plugged in), fingers, window focus loss (lets go of everything) and window size.
@@ -217,6 +253,12 @@ class InputDevices final : public EngineSystem {
   bool pointerLocked_ = false;
   bool lookNeedsCapture_ = false;
   bool leftHoldsBindings_ = false;  // the left button's press went to the game, not the UI
+  bool hear(const Control& control);
+  std::filesystem::path bindingsFile_;
+  LookSpeeds lookSpeeds_;
+  bool listening_ = false;
+  std::optional<Control> heard_;
+  PlayerDevice lastDevice_ = PlayerDevice::KeyboardMouse;
   Ref<TouchControls> touchControls_;
   PointerListener pointerListener_;
   int ownCalls_ = 0;  // pointer calls in progress; the listener hears only the outermost

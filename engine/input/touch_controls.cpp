@@ -109,7 +109,7 @@ void TouchButton::released() {
 // --- TouchLookArea -----------------------------------------------------------------------------------
 
 void TouchLookArea::moved(Vec2, Vec2 delta) {
-  if (InputDevices* feed = devices()) feed->addPointerMotion(delta, sensitivity);
+  if (InputDevices* feed = devices()) feed->addPointerMotion(delta, sensitivity * feed->lookSpeeds().touch);
 }
 
 // --- TouchControls -----------------------------------------------------------------------------------
@@ -135,6 +135,55 @@ void TouchControls::showControl(std::string_view name, bool shown) {
 
 bool TouchControls::controlShown(std::string_view name) const {
   return std::find(hiddenControls_.begin(), hiddenControls_.end(), name) == hiddenControls_.end();
+}
+
+void TouchControls::recordLayout() {
+  recorded_ = true;
+  for (Transform* child : transform().children()) {
+    if (auto* rect = child->gameObject().getComponent<ui::RectTransform>())
+      placements_.push_back({rect, rect->anchorMin, rect->anchorMax, rect->anchoredPosition, rect->sizeDelta});
+  }
+  std::vector<Transform*> open{&transform()};
+  while (!open.empty()) {
+    Transform* t = open.back();
+    open.pop_back();
+    GameObject& o = t->gameObject();
+    if (auto* button = o.getComponent<TouchButton>())
+      tints_.push_back({nullptr, nullptr, button, button->normalColor.w, button->pressedColor.w});
+    if (auto* image = o.getComponent<ui::Image>()) tints_.push_back({image, nullptr, nullptr, image->color.w, 0.0f});
+    if (auto* text = o.getComponent<ui::Text>()) tints_.push_back({nullptr, text, nullptr, text->color.w, 0.0f});
+    for (Transform* child : t->children()) open.push_back(child);
+  }
+}
+
+void TouchControls::setLayout(float scale, float opacity, bool leftHanded) {
+  if (!recorded_) recordLayout();
+  if (!(scale > 0.0f)) scale = 1.0f;
+  opacity = std::isnan(opacity) ? 1.0f : std::clamp(opacity, 0.0f, 1.0f);
+  for (const Placement& p : placements_) {
+    ui::RectTransform* rect = p.rect.get();
+    if (!rect) continue;
+    rect->anchorMin = p.anchorMin;
+    rect->anchorMax = p.anchorMax;
+    rect->anchoredPosition = p.position * scale;
+    rect->sizeDelta = p.size * scale;
+    if (leftHanded) {
+      rect->anchorMin.x = 1.0f - p.anchorMax.x;
+      rect->anchorMax.x = 1.0f - p.anchorMin.x;
+      rect->anchoredPosition.x = -rect->anchoredPosition.x;
+      // The game's HUD reaches lower down the left edge than the right: the buttons that move
+      // there keep lower.
+      if (rect->anchorMin.x == 0.0f && rect->anchorMax.x == 0.0f) rect->anchoredPosition.y *= kLeftHandedHeight;
+    }
+  }
+  for (const Tint& t : tints_) {
+    if (TouchButton* button = t.button.get()) {
+      button->normalColor.w = t.alpha * opacity;
+      button->pressedColor.w = t.pressedAlpha * opacity;
+    }
+    if (ui::Image* image = t.image.get()) image->color.w = t.alpha * opacity;
+    if (ui::Text* text = t.text.get()) text->color.w = t.alpha * opacity;
+  }
 }
 
 void TouchControls::apply() {

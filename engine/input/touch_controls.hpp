@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
 
 namespace engine::input {
 
@@ -124,6 +126,12 @@ class TouchControls : public Component {
   void showControl(std::string_view name, bool shown);
   /// False while showControl has hidden the control named `name`.
   bool controlShown(std::string_view name) const;
+  /// The player's layout: every control `scale` times its size and its distance from its
+  /// corner, its graphics at `opacity` (0–1) of their own, and with `leftHanded` the layout
+  /// mirrored left to right (the stick on the right, fire on the left), the controls that end up
+  /// at the left edge kLeftHandedHeight as high (clear of the HUD's taller left column). Always
+  /// from the layout the controls were made with, so calling it again replaces the last layout.
+  void setLayout(float scale, float opacity, bool leftHanded);
 
   void onEnable() override;
   void onDisable() override;
@@ -132,7 +140,27 @@ class TouchControls : public Component {
  private:
   void apply();
   std::vector<std::string> hiddenControls_;
+  void recordLayout();
+
+  struct Placement {
+    Ref<ui::RectTransform> rect;
+    Vec2 anchorMin, anchorMax, position, size;
+  };
+  struct Tint {
+    Ref<ui::Image> image;
+    Ref<ui::Text> text;
+    Ref<TouchButton> button;
+    float alpha = 1.0f;
+    float pressedAlpha = 1.0f;
+  };
+  std::vector<Placement> placements_;
+  std::vector<Tint> tints_;
+  bool recorded_ = false;
 };
+
+/// How high the left-handed layout places the controls that move to the left edge, as a
+/// fraction of their right-handed height.
+inline constexpr float kLeftHandedHeight = 0.8f;
 
 /// The sort order of the on-screen controls' canvas: over the game's own canvases, so that they
 /// stay reachable; a popup that must cover them hides them (TouchControls::setVisible).

@@ -1,8 +1,11 @@
 #include "engine/render/renderer.hpp"
 
 #include <SDL2/SDL.h>
+#include <glm/common.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -42,6 +45,46 @@ Renderer::Renderer(Window& window, RendererOptions options) : window_(&window), 
 
 Renderer::~Renderer() {
   for (void* fence : frameFences_) glDeleteSync(static_cast<GLsync>(fence));
+  releaseSceneTarget();
+}
+
+void Renderer::setRenderScale(float scale) { renderScale_ = std::isnan(scale) ? 1.0f : std::clamp(scale, 0.25f, 1.0f); }
+
+void Renderer::releaseSceneTarget() {
+  if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
+  if (sceneColour_) glDeleteRenderbuffers(1, &sceneColour_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  sceneFramebuffer_ = sceneColour_ = sceneDepth_ = 0;
+  sceneTargetSize_ = Vec2(0.0f);
+}
+
+bool Renderer::sceneTarget(Vec2 size) {
+  if (sceneTargetFailed_) return false;
+  if (sceneFramebuffer_ && sceneTargetSize_ == size) return true;
+  releaseSceneTarget();
+  const auto w = static_cast<GLsizei>(size.x);
+  const auto h = static_cast<GLsizei>(size.y);
+  glGenFramebuffers(1, &sceneFramebuffer_);
+  glGenRenderbuffers(1, &sceneColour_);
+  glGenRenderbuffers(1, &sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    log::warning("render: cannot make a smaller picture for the scene; drawing it at full size");
+    releaseSceneTarget();
+    sceneTargetFailed_ = true;
+    return false;
+  }
+  sceneTargetSize_ = size;
+  return true;
 }
 
 void Renderer::waitForFramesInFlight(int frames) {
@@ -75,9 +118,24 @@ void Renderer::render(Engine& engine) {
   const Vec2 size = window_->size();
   ui::eventSystem(engine).setScreenSize(size);
 
+  // The scene at the render scale, stretched over the window; the UI always at full size.
   const Camera* camera = Camera::main(engine);
-  passes_->scene.draw(engine, camera, size, stats);
-  if (camera) passes_->particles.draw(engine, *camera, size, stats);
+  const Vec2 sceneSize = glm::max(glm::floor(size * renderScale_), Vec2(1.0f));
+  const bool scaled = renderScale_ < 1.0f && sceneSize != size && sceneTarget(sceneSize);
+  if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+  passes_->scene.draw(engine, camera, scaled ? sceneSize : size, stats);
+  if (camera) passes_->particles.draw(engine, *camera, scaled ? sceneSize : size, stats);
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, static_cast<GLint>(sceneSize.x), static_cast<GLint>(sceneSize.y), 0, 0,
+                      static_cast<GLint>(size.x), static_cast<GLint>(size.y), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+    // The window's own depth was not drawn into: cleared for the overlay.
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   if (overlay_) {
     collectGizmos(engine, gizmos_);
     if (camera) passes_->overlay.draw(gizmos_, passes_->scene.viewProjection(), size, stats);

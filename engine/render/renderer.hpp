@@ -103,6 +103,12 @@ class Renderer {
   /// What the overlay drew last frame (empty while the overlay is off).
   const DebugDrawList& gizmos() const { return gizmos_; }
 
+  /// The fraction of the window's pixels the scene (not the UI) is drawn at, 0.25–1 (clamped);
+  /// below 1 the scene is drawn into a smaller picture and stretched over the window. A driver
+  /// that cannot make that picture draws at full size, logged once.
+  void setRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+
  private:
   struct Passes;
   Window* window_;
@@ -116,6 +122,17 @@ class Renderer {
   /// The fence (a GLsync) after each frame the GPU may still be drawing, oldest first.
   std::deque<void*> frameFences_;
   bool fenceFailureLogged_ = false;
+  float renderScale_ = 1.0f;
+  // The smaller picture the scene is drawn into below a render scale of 1.
+  unsigned sceneFramebuffer_ = 0;
+  unsigned sceneColour_ = 0;
+  unsigned sceneDepth_ = 0;
+  Vec2 sceneTargetSize_{0.0f};
+  bool sceneTargetFailed_ = false;
+
+  /// Readies the scene's picture at `size` pixels; false when the driver cannot.
+  bool sceneTarget(Vec2 size);
+  void releaseSceneTarget();
 
   /// Waits until at most `frames` frames are left in flight.
   void waitForFramesInFlight(int frames);

@@ -188,6 +188,11 @@ Vec2 Window::screenPointFromWindow(Vec2 windowPoint) const {
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
+void Window::setVsync(bool on) {
+  if (offscreen_) return;
+  if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) log::debug(std::string("window: vertical sync not changed: ") + SDL_GetError());
+}
+
 void Window::setFullscreen(bool fullscreen) {
   if (offscreen_ || fullscreen == fullscreen_) return;
   if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)

@@ -82,6 +82,8 @@ class Window {
 
   /// Full screen at the desktop's resolution, or back to the windowed size. No-op offscreen.
   void setFullscreen(bool fullscreen);
+  /// Waits for the display's refresh at each swap (on) or not; an offscreen surface never waits.
+  void setVsync(bool on);
   bool fullscreen() const { return fullscreen_; }
   /// Hides the cursor and reports relative motion (mouse look), or gives the cursor back.
   void setCursorLocked(bool locked);

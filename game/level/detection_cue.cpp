@@ -27,6 +27,11 @@ void DetectionCue::start() {
   hideFrom(0);
 }
 
+void DetectionCue::setShown(bool shown) {
+  shown_ = shown;
+  if (!shown) hideFrom(0);
+}
+
 engine::Vec2 DetectionCue::edgePoint(float bearingDegrees, engine::Vec2 half) {
   const float radians = glm::radians(bearingDegrees);
   const engine::Vec2 direction{std::sin(radians), std::cos(radians)};

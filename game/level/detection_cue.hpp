@@ -28,6 +28,9 @@ class DetectionCue : public engine::Component {
   void start() override;
   /// Places a marker for each soldier who sees the player, hides the others.
   void lateUpdate() override;
+  /// Shows or hides the cue from now on, whatever "detectCue" says (the options screen).
+  void setShown(bool shown);
+  bool shown() const { return shown_; }
 
   /// The point on the edge (an ellipse-free rectangle of half size `half`, offset from the
   /// canvas' centre) in the direction `bearingDegrees` from straight up, clockwise.

@@ -61,6 +61,7 @@ TALON_DEFINE_COMPONENT(GameManager) {
   b.op("BulletsCounter", &GameManager::BulletsCounter);
   b.op("GiveHealthAsReward", &GameManager::GiveHealthAsReward);
   b.op("UseAutoFire", &GameManager::UseAutoFire);
+  b.op("ApplyAutoFire", &GameManager::ApplyAutoFire);
   b.op("ShowMessage", &GameManager::ShowMessage);
   b.op("SoundOff", &GameManager::SoundOff);
   b.op("SoundOn", &GameManager::SoundOn);
@@ -290,6 +291,8 @@ void GameManager::UseAutoFire() {
   settings.setInt(keys::kAuto, now);
   showAutoFire(now == 1);
 }
+
+void GameManager::ApplyAutoFire() { showAutoFire(engine().settings().getInt(keys::kAuto, 0) != 0); }
 
 void GameManager::showAutoFire(bool on) {
   engine::GameObject* button = AutoFireBtnObj.get();

@@ -105,6 +105,9 @@ class GameManager : public framework::LevelRules {
   /// shows the button's indicator and enables the player's auto-fire aid exactly when it is 1.
   /// A missing indicator or aid is logged once and the rest still applied.
   void UseAutoFire();
+  /// Shows the indicator and switches the aid as the stored "auto" says now (the options
+  /// screen changed it).
+  void ApplyAutoFire();
   /// Shows `text` on MessageLine for kMessageSeconds of game time, then clears it; a new message
   /// replaces the one shown and gets the full time. Without a MessageLine the text is only logged.
   void ShowMessage(std::string text);

@@ -1,5 +1,6 @@
 #include "game/level/register.hpp"
 
+#include "game/level/assist_offer.hpp"
 #include "game/level/check_point_manager.hpp"
 #include "game/level/checkpoint.hpp"
 #include "game/level/courier_escape.hpp"
@@ -8,12 +9,14 @@
 #include "game/level/environment_settings.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/game_play_canvas.hpp"
+#include "game/level/help_prompts.hpp"
 #include "game/level/level8.hpp"
+#include "game/level/order_hint.hpp"
 #include "game/level/panel_deactive.hpp"
 #include "game/level/plant_explosives.hpp"
-#include "game/level/order_hint.hpp"
 #include "game/level/pointer_capture.hpp"
 #include "game/level/rewarded_video_button.hpp"
+#include "game/level/voice_captions.hpp"
 #include "game/level/survival_bottle.hpp"
 #include "game/level/survival_game.hpp"
 #include "game/level/tarn_tweaks.hpp"
@@ -46,6 +49,10 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<PanelDeactive>();
   registry.add<TarnTweaks>();
   registry.add<OrderHint>();
+  registry.add<AssistOffer>();
+  registry.add<HelpPrompts>();
+  registry.add<ControlsCard>();
+  registry.add<VoiceCaptions>();
 }
 
 }  // namespace game::level

@@ -1,6 +1,7 @@
 #include "game/level/ui_manager.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -13,6 +14,8 @@
 #include "game/ads/ads_manager.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/level8.hpp"
+#include "game/progress/assist.hpp"
+#include "game/progress/difficulty.hpp"
 #include "game/progress/scenes.hpp"
 #include "game/progress/stored_keys.hpp"
 #include "services/platform_screen.hpp"
@@ -128,6 +131,12 @@ void UIManager::start() {
   if (Timer) Timer->text = std::to_string(x_);
   startLevelTimer();
   report(services::LevelEvent::Start);
+  // The difficulty the level is played on, beside the level events (whose data stay as they are).
+  if (auto* analytics = engine().service<services::AnalyticsClient>()) {
+    std::string name = progress::difficultyName(progress::storedDifficulty(engine().settings()));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    analytics->customEvent("difficulty_" + name);
+  }
 }
 
 void UIManager::startLevelTimer() {
@@ -279,6 +288,7 @@ void UIManager::Game_Complete() {
   wonAfterSeconds_ = static_cast<int>(std::lround(engine::nanosToSeconds(time().nowNs() - startNs_)));
   invoke("Game_Complete_AfterTime", kWinPanelDelay);
   report(services::LevelEvent::Complete);
+  progress::recordWin(engine().settings(), levelNumber());
   unlockIfFrontier();
   progress::Mainpanel = true;
   if (auto* ads = ads::AdsManager::Instance(engine())) ads->ShowOvaroAds();

@@ -12,6 +12,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/components.hpp"
 #include "game/camera/camera_control.hpp"
+#include "game/npc/soldier_difficulty.hpp"
 
 namespace game::npc {
 
@@ -223,6 +224,7 @@ void AI::onEnable() {
   colliders.clear();
   for (auto* collider : gameObject().getComponentsInChildren<engine::physics::Collider>()) colliders.emplace_back(collider);
   attackRangeAmt = attackRange;
+  applyPlayerOptions(*this);
 
   // 11–12.
   setAnimState(kAnimIdle);

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The game's folders call one way: progress ← menu, progress ← level → camera, and ads and the
-# ambient props stand alone. Each rule names a folder and the game folders it must not include;
-# a broken rule prints the offending lines and fails.
+# ambient props stand alone; options (the options and controls screens) stands over level and
+# camera, and no other folder calls it. Each rule names a folder and the game folders it must not
+# include; a broken rule prints the offending lines and fails.
 # Usage: folders_call_one_way.sh SOURCE_ROOT
 root=${1:-.}
 status=0
@@ -15,10 +16,12 @@ rule() {
     fi
   done
 }
-rule progress level menu camera ads
-rule camera level menu ads
-rule level menu
-rule menu level camera
-rule ads level menu camera
-rule props level menu camera ads npc
+rule progress level menu camera ads options
+rule camera level menu ads options
+rule level menu options
+rule menu level camera options
+rule ads level menu camera options
+rule npc options
+rule options menu ads
+rule props level menu camera ads npc options
 exit $status

@@ -41,6 +41,7 @@ import mission_scripts  # noqa: E402
 from scene_parts import call, rect, stretch, text  # noqa: E402
 import orders_hud  # noqa: E402
 import mission_allies  # noqa: E402
+import options_panels  # noqa: E402
 
 MISSIONS = 50
 SURVIVAL_LEVEL = 51
@@ -194,7 +195,7 @@ def game_manager():
             "AutoFireBtnObj": "auto_fire",
             "MessageLine": "message_text",
         }},
-        {"type": "AudioSource", "fields": {"loop": True, "playOnAwake": False, "volume": 0.6}},
+        {"type": "AudioSource", "fields": {"loop": True, "playOnAwake": False, "volume": 0.6, "mixGroup": "Music"}},
         # The pointer is captured for looking while the mission is played with its HUD up. It
         # is the level's, so it stays with the level manager rather than on the player's rig.
         {"type": "PointerCapture", "fields": {"input": "player"}},
@@ -524,7 +525,9 @@ def hud():
         # The HUD's sound buttons cannot be clicked while the pointer steers the view.
         text_button("SoundButton", "Sound on / off", [call("game_manager", "ToggleSound")], (0, 120 - 3 * 90),
                     (420, 70)),
-    ])
+        text_button("OptionsButton", "Options", [options_panels.show(options_panels.OPTIONS_ID)],
+                    (0, 120 - 4 * 90), (420, 70)),
+    ], extra_children=[controls_card()], height=640)
     # The won mission's figures, a caption and its value a line each, between the title and
     # the buttons.
     captions = "TIME\nKILLS\nHEAD SHOTS\nACCURACY\nPOINTS EARNED"
@@ -542,11 +545,13 @@ def hud():
         rewarded("SkipButton", "Skip level (video)", "Skip", "PlayerSkipRewards", 1, top=80),
         panel_button("RestartButton", "Restart", "Restart", 2, top=80),
         panel_button("HomeButton", "Home", "Home", 3, BUTTON_HOT, top=80),
-    ], extra_components=[{"type": "LevelFailAd"}],
+    ], extra_components=[{"type": "LevelFailAd"}, {"type": "AssistOffer", "fields": {
+        "Box": "assist_box", "Question": "assist_question"}}],
         extra_children=[obj("Reason", [rect((0, -110), (600, 44), (0.5, 1), (0.5, 1)), text("", 32)],
                             id="fail_reason"),
                         obj("VideoNotice", [rect((0, 20), (600, 40), (0.5, 0), (0.5, 0)), text("", 22)],
-                            id="video_notice")], height=600)
+                            id="video_notice"),
+                        assist_box()], height=600)
     transition = obj("TransitionImage", [stretch(), image("#000000")], id="transition")
     return obj("HUDCanvas", [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 800], "matchWidthOrHeight": 0.5,
@@ -568,6 +573,7 @@ def hud():
             "FlashingCounters": ["rounds_text", "enemies_text", "score_text"],
         }},
         {"type": "GamePlayCanvas", "fields": {"TransitionImage": "transition"}},
+        {"type": "OptionsApplier", "fields": {"scalePlayerHitPoints": True}},
         {"type": "Animator", "fields": {
             "states": [
                 "Idle length=1 loop default",
@@ -579,7 +585,40 @@ def hud():
             "transitions": [
                 "Resume_Animation -> Idle exit=1",
             ]}},
-    ], items + [pause, complete, fail, transition], id="hud")
+    ], items + [help_prompts(), subtitles(), options_panels.frame_rate_counter(), pause, complete, fail,
+                options_panels.options_panel("pause_button"), options_panels.controls_panel("pause_button"),
+                transition], id="hud")
+
+
+def controls_card():
+    """Beside the pause panel's box: the main controls, in the terms of the device in use."""
+    return obj("ControlsCard", [rect((482, 0), (310, 420)), image(PANEL)], [
+        obj("Title", [rect((0, -14), (290, 40), (0.5, 1), (0.5, 1)), text("CONTROLS", 28, ACCENT)]),
+        obj("Lines", [rect((0, -20), (294, 340)), text("", 18, INK, (0, 0.5)), {"type": "ControlsCard"}]),
+    ])
+
+
+def assist_box():
+    """Over the fail panel's buttons from the third loss in a row: the offer of help."""
+    return obj("AssistBox", [rect((0, -60), (600, 260)), image("#1c2833")], [
+        obj("Question", [rect((0, 50), (560, 110)), text("", 28)], id="assist_question"),
+        text_button("AssistYes", "Yes, help me", [call("fail_panel", "Accept", component="AssistOffer")],
+                    (-140, -70), (250, 70), color=BUTTON_GO, font=26),
+        text_button("AssistNo", "No, thanks", [call("fail_panel", "Decline", component="AssistOffer")],
+                    (140, -70), (250, 70), font=26),
+    ], id="assist_box", active=False)
+
+
+def subtitles():
+    """What a soldier within earshot says (his taunts and calls), above the prompts."""
+    return obj("VoiceCaptions", [rect((0, 290), (1000, 44), (0.5, 0), (0.5, 0)), text("", 26, INK),
+                                 {"type": "VoiceCaptions", "fields": {"Line": "subtitle_line"}}], id="subtitle_line")
+
+
+def help_prompts():
+    """Mission 1's prompts for the controls, low in the middle of the view."""
+    return obj("HelpPrompts", [rect((0, 230), (900, 50), (0.5, 0), (0.5, 0)), text("", 30, ACCENT),
+                               {"type": "HelpPrompts", "fields": {"Prompt": "help_prompt"}}], id="help_prompt")
 
 
 def environment():

@@ -13,6 +13,7 @@ parent's rect). Panels, in drawing order (later ones lie on top):
     WeaponSelection         the career shop: 7 weapons, 4 of them priced, GO
     WeaponSelectionSurvival the survival shop: 6 weapons, 4 of them priced, GO
     QuitPanel, ResetPanel   confirmations over the main menu
+    OptionsPanel, ControlsPanel  the options and controls screens (tools/scenes/options_panels.py)
     LoadingPanel            the loading screen and its bar
 
 The weapon buttons pass the weapon's index in the player's inventory to WeaponSelect:
@@ -30,6 +31,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_parts import call, rect, stretch, text  # noqa: E402
+import options_panels  # noqa: E402
 
 LEVELS = 50
 SURVIVAL_LEVEL = 51
@@ -131,6 +133,8 @@ def main_menu():
                     font=52, color=BUTTON_HOT, id="play"),
         text_button("Quit", "QUIT", [call("canvas", "MainMenuButtons", "Quit")], (0, -140), (400, 90), font=40,
                     id="quit"),
+        text_button("Options", "OPTIONS", [show(options_panels.OPTIONS_ID)], (0, -238), (400, 76), font=34,
+                    id="options"),
         balance,
         # Two sound buttons side by side: Mute silences everything, Unmute brings the sound back
         # (also after a result panel of the game scene silenced it).
@@ -174,6 +178,7 @@ def level_selection():
     grid = obj("Grid", [rect((0, -40), (columns * pitch, rows * pitch))], buttons)
     return panel("LevelSelection", "level_selection", [
         title("SELECT MISSION"),
+        options_panels.difficulty_label((-40, -56), (1, 1), (1, 0.5)),
         back_button("LevelsBack", [show("mode_selection"), show("level_selection", False)]),
         grid,
     ])
@@ -293,6 +298,7 @@ def scene():
         {"type": "CanvasMainMenu", "fields": canvas_fields},
         {"type": "RewardSystem"},
         {"type": "AnalyticsManager", "fields": {"Buttons": analytics_buttons()}},
+        {"type": "OptionsApplier"},
     ], [
         main_menu(),
         mode_selection(),
@@ -303,7 +309,10 @@ def scene():
              SURVIVAL_WEAPONS, [show("mode_selection"), show("survival_weapons", False)], "Scores : 0"),
         quit_panel,
         reset_panel,
+        options_panels.options_panel(),
+        options_panels.controls_panel(),
         loading_panel(),
+        options_panels.frame_rate_counter(),
     ], id="canvas")
     return {"name": "Menu", "objects": [
         canvas,
@@ -311,7 +320,7 @@ def scene():
         {"name": "MenuMusic", "components": [
             {"type": "AudioListener"},
             {"type": "AudioSource", "fields": {"clip": "sounds/music_menu_loop.ogg", "loop": True,
-                                               "playOnAwake": True, "volume": 0.5}},
+                                               "playOnAwake": True, "volume": 0.5, "mixGroup": "Music"}},
         ]},
         # The ad orchestrator is born with the first menu scene and kept across every load.
         {"name": "AdsManager", "components": [{"type": "AdsManager"}]},

@@ -43,16 +43,16 @@ MARKER_COLOR = "#f0a020"
 
 def order_hint():
     from make_game_scene import obj
-    return obj("OrderHint", [rect((0, -64), (420, 40)), {"type": "OrderHint", "fields": {"hint": "order_hint_text"}}], [
+    return obj("OrderHint", [rect((0, 64), (420, 40)), {"type": "OrderHint", "fields": {"hint": "order_hint_text"}}], [
         obj("Hint", [rect((0, 0), (420, 40)), text("", 26, HINT_INK)], id="order_hint_text", active=False),
     ], id="order_hint")
 
 
 def subtitles():
     from make_game_scene import image, obj
-    return obj("Subtitles", [rect((0, -212), (680, 44), (0.5, 1), (0.5, 1)), {"type": "Subtitles", "fields": {
+    return obj("Subtitles", [rect((0, -212), (560, 44), (0.5, 1), (0.5, 1)), {"type": "Subtitles", "fields": {
         "line": "subtitle_text", "clips": list(SPOKEN), "lines": list(SPOKEN.values())}}], [
-        obj("Line", [rect((0, 0), (680, 44)), image(SUBTITLE_BACK, False), text("", 22, INK)], id="subtitle_text",
+        obj("Line", [rect((0, 0), (560, 44)), image(SUBTITLE_BACK, False), text("", 22, INK)], id="subtitle_text",
             active=False),
     ], id="subtitles")
 

@@ -294,3 +294,34 @@ TEST_F(LoopbackMix, MutePauseAndTheGlobalVolumeScaleWhatIsHeard) {
 
 }  // namespace
 }  // namespace engine::audio
+
+namespace engine::audio {
+namespace {
+
+TEST_F(LoopbackMix, EachVolumeGroupScalesOnlyItsOwnSources) {
+  AudioSource& music = source({0, 0, 0}, 0.0f, tone("music", 2.0));
+  music.mixGroup = "Music";
+  AudioSource& shot = source({0, 0, 0}, 0.0f, tone("shot", 2.0, 882.0));
+  shot.mixGroup = "Effects";
+  music.play();
+  const float musicFull = level().both;
+  ASSERT_GT(musicFull, 0.05f);
+
+  // The effects' volume leaves the music alone; the music's own halves it, heard at once.
+  audio_.setGroupVolume(MixGroup::Effects, 0.0f);
+  EXPECT_NEAR(level().both / musicFull, 1.0f, 0.02f);
+  audio_.setGroupVolume(MixGroup::Music, 0.5f);
+  EXPECT_NEAR(level().both / musicFull, 0.5f, 0.02f);
+  music.stop();
+  shot.play();
+  EXPECT_LT(level().both, kSilence) << "the effects are at 0";
+  audio_.setGroupVolume(MixGroup::Effects, 1.0f);
+  EXPECT_GT(level().both, 0.05f);
+  // A source of no group the game knows is an effect.
+  shot.mixGroup = "Footsteps";
+  audio_.setGroupVolume(MixGroup::Effects, 0.0f);
+  EXPECT_LT(level().both, kSilence);
+}
+
+}  // namespace
+}  // namespace engine::audio

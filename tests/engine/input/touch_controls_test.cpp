@@ -161,6 +161,37 @@ TEST_F(TouchControlsTest, TheLookAreaTurnsTheViewByTheFingersMovement) {
   EXPECT_EQ(rig_.frame().axis("Mouse X"), 0.0f) << "the left half does not look";
 }
 
+TEST_F(TouchControlsTest, TheLookAreaTurnsByTheTouchLookSpeedAlone) {
+  rig_.devices.setLookSpeeds({.mouse = 3.0f, .gamepad = 3.0f, .touch = 0.5f, .invertVertical = true});
+  const Vec2 open{1000, 650};
+  finger(SDL_FINGERDOWN, 5, open);
+  finger(SDL_FINGERMOTION, 5, open + Vec2(40, -20));
+  const Seen seen = rig_.frame();
+  EXPECT_NEAR(seen.axis("Mouse X"), 2.0f, 1e-4f);
+  EXPECT_NEAR(seen.axis("Mouse Y"), 1.0f, 1e-4f) << "turned round";
+}
+
+TEST_F(TouchControlsTest, ThePlayersLayoutScalesFadesAndMirrorsFromTheOneMade) {
+  const Vec2 fire = centreOf("FireButton");
+  const Vec2 stick = centreOf("MoveStick");
+  controls_.setLayout(0.8f, 0.5f, true);
+  controls_.setLayout(1.0f, 1.0f, true);  // each layout from the one made, not the last
+  EXPECT_NEAR(centreOf("FireButton").x, 1280.0f - fire.x, 0.5f);
+  EXPECT_NEAR(centreOf("MoveStick").x, 1280.0f - stick.x, 0.5f);
+  EXPECT_NEAR(centreOf("FireButton").y, fire.y * kLeftHandedHeight, 0.5f) << "lower at the left edge";
+  EXPECT_NEAR(centreOf("MoveStick").y, stick.y, 0.5f);
+  // The mirrored fire button still fires.
+  finger(SDL_FINGERDOWN, 7, centreOf("FireButton"));
+  EXPECT_TRUE(rig_.frame().held("Fire"));
+  finger(SDL_FINGERUP, 7, centreOf("FireButton"));
+  rig_.frame();
+
+  controls_.setLayout(0.8f, 0.5f, false);
+  EXPECT_NEAR(centreOf("FireButton").x, 1280.0f - (1280.0f - fire.x) * 0.8f, 0.5f);
+  const auto* image = rig_.engine.findAny("MoveStick")->getComponent<ui::Image>();
+  EXPECT_NEAR(image->color.w, 0.25f * 0.5f, 1e-4f);
+}
+
 TEST_F(TouchControlsTest, TheMouseDrivesTheControlsLikeAFinger) {
   const Vec2 jump = centreOf("JumpButton");
   mouse(true, jump);

@@ -215,5 +215,28 @@ TEST_F(SceneRendering, WritesTheCapturedFrameAsAPngThatReadsBackTheSame) {
   EXPECT_FALSE(writePng(content_ / "no-such-folder" / "shot.png", picture, error));
 }
 
+// Below a render scale of 1 the scene is drawn smaller and stretched over the whole picture:
+// everything stays where it is, only coarser; the UI stays sharp (it is drawn after).
+TEST_F(SceneRendering, ASmallerRenderScaleKeepsEverythingWhereItIsOnlyCoarser) {
+  Camera& camera = addCamera();
+  addFlatLight();
+  addMesh("Red", Shape::Box, {-2, 0, 0}, {1, 0, 0, 1});
+  addMesh("Green", Shape::Sphere, {2.5f, 1, 0}, {0, 1, 0, 1});
+  const Pixels sharp = frame();
+  view_->renderer().setRenderScale(0.25f);
+  const Pixels coarse = frame();
+  ASSERT_EQ(coarse.width, kWidth);
+  ASSERT_EQ(coarse.height, kHeight);
+  for (const Vec3 at : {Vec3{-2, 0, 0}, Vec3{2.5f, 1, 0}}) {
+    const Vec3 p = camera.worldToScreenPoint(at, screen());
+    EXPECT_LT(colorDistance(coarse.colorAtScreen({p.x, p.y}), sharp.colorAtScreen({p.x, p.y})), 0.02f);
+  }
+  EXPECT_LT(colorDistance(coarse.colorAtScreen({1, 1}), camera.clearColor), 0.02f);
+  EXPECT_LT(colorDistance(coarse.colorAtScreen({kWidth - 2.0f, kHeight - 2.0f}), camera.clearColor), 0.02f);
+  EXPECT_NE(coarse.rgba, sharp.rgba) << "the edges are drawn at a quarter of the pixels";
+  view_->renderer().setRenderScale(1.0f);
+  EXPECT_EQ(frame().rgba, sharp.rgba);
+}
+
 }  // namespace
 }  // namespace engine::render::testing

@@ -16,6 +16,7 @@
 #include "engine/ui/event_system.hpp"
 #include "framework/player/shooter_player.hpp"
 #include "game/level/game_scene_fixture.hpp"
+#include "game/progress/options.hpp"
 #include "game/level/ui_manager.hpp"
 
 namespace game::level {
@@ -107,6 +108,31 @@ TEST_F(HudTouchLayout, EveryControlLiesOnTheScreenWithinReachOfAThumb) {
       const engine::Vec2 centre = p.rect.center();
       const engine::Vec2 corner{centre.x < screen.x / 2 ? 0.0f : screen.x, 0.0f};
       EXPECT_LE(glm::length(centre - corner), kThumbReach * screen.y) << describe(p) << " is out of a thumb's reach";
+    }
+  }
+}
+
+TEST_F(HudTouchLayout, ThePlayersLayoutsKeepClearOfTheHudAndOnTheScreen) {
+  // The smallest and largest sizes the options allow, each also left-handed.
+  const progress::OptionSpec& size = *progress::findOption(progress::option_keys::kTouchSize);
+  struct Layout {
+    float scale;
+    bool leftHanded;
+  };
+  for (const Layout layout : {Layout{size.min, false}, Layout{size.max, false}, Layout{size.min, true},
+                              Layout{size.max, true}, Layout{1.0f, true}}) {
+    SCOPED_TRACE("size " + std::to_string(layout.scale) + (layout.leftHanded ? " left-handed" : ""));
+    controls->setLayout(layout.scale, 1.0f, layout.leftHanded);
+    for (const engine::Vec2 screen : kScreens) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + " x " + std::to_string(static_cast<int>(screen.y)));
+      const std::vector<Piece> all = pieces(screen);
+      for (size_t i = 0; i < all.size(); ++i) {
+        const auto& r = all[i].rect;
+        EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max().x <= screen.x && r.max().y <= screen.y)
+            << describe(all[i]) << " leaves the screen";
+        for (size_t j = i + 1; j < all.size(); ++j)
+          EXPECT_FALSE(overlap(all[i].rect, all[j].rect)) << describe(all[i]) << " overlaps " << describe(all[j]);
+      }
     }
   }
 }
