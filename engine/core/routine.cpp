@@ -40,6 +40,7 @@ Scheduler::~Scheduler() {
 }
 
 uint32_t Scheduler::allocate(Routine::Handle handle, const Trackable* owner, std::string name) {
+  ++startCount_;
   uint32_t slot;
   if (!freeSlots_.empty()) {
     slot = freeSlots_.back();
