@@ -208,11 +208,7 @@ struct QueryRules {
 };
 
 /// True when a component of `object` handles trigger entries.
-inline bool hearsTriggers(const GameObject& object) {
-  for (const auto& c : object.components())
-    if (c->type().phases() & kPhaseTriggers) return true;
-  return false;
-}
+inline bool hearsTriggers(const GameObject& object) { return object.hearsTriggers(); }
 
 // Colliders that a probe object really overlaps: Bullet's contact test also reports pairs that
 // are merely close (within its contact margin), so only points of negative distance count.
@@ -284,7 +280,12 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   // Colliders.
+  /// Places again the colliders whose objects moved, and those whose fields changed: before
+  /// every query and step.
   void sync();
+  /// Only the colliders whose objects moved: where no code that could change a collider's
+  /// fields has run since the last sync().
+  void syncMoved();
   /// Starts or stops watching the object of `proxy` for moves.
   void watch(detail::ColliderProxy& proxy);
   void unwatch(detail::ColliderProxy& proxy);

@@ -52,7 +52,9 @@ void PhysicsWorld::Impl::findTriggerOverlaps(std::vector<TriggerPair>& out) {
 }
 
 void PhysicsWorld::Impl::updateTriggers() {
-  sync();
+  // Only the bodies' step ran since the fixed step's sync(): it moves objects, and changes no
+  // collider's fields.
+  syncMoved();
   std::vector<TriggerPair>& now = triggersNow;
   findTriggerOverlaps(now);
   triggerKeysNow.clear();
