@@ -7,6 +7,7 @@
 // The marks and tracers are roots of the weapon's scene (they stay where they were laid) and go
 // with the scene. Surfaces tagged "NoHitMark" take no marks.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -63,6 +64,8 @@ class ShotEffects : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> tracers_;
   std::vector<engine::Ref<engine::GameObject>> marks_;
   std::vector<engine::Ref<engine::GameObject>> markSurfaces_;
+  std::vector<uint8_t> markShown_;  // laid and not hidden since, per mark
+  bool tracersShown_ = false;       // a tracer was lit since the last shot or hiding
   float flashUntil_ = -1.0f;
   float tracersUntil_ = -1.0f;
   int nextTracer_ = 0;
