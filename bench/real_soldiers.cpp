@@ -18,6 +18,8 @@
 // routine start allocates its frame; those are counted apart (the engine's count of starts), and
 // allocs_per_pass leaves them out.
 
+#include <execinfo.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -55,16 +57,32 @@
 
 namespace {
 std::atomic<long> gAllocations{0};
+// BENCH_ALLOC_TRACE=K prints the call stacks of the first K allocations of the measured frames.
+std::atomic<int> gTracesLeft{0};
+thread_local bool gTracing = false;
+
+void traceAllocation() {
+  if (gTracesLeft.load(std::memory_order_relaxed) <= 0 || gTracing) return;
+  gTracing = true;
+  gTracesLeft.fetch_sub(1, std::memory_order_relaxed);
+  void* frames[24];
+  const int depth = backtrace(frames, 24);
+  std::fputs("--- allocation\n", stderr);
+  backtrace_symbols_fd(frames, depth, 2);
+  gTracing = false;
 }
+}  // namespace
 
 void* operator new(std::size_t size) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  traceAllocation();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  traceAllocation();
   return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
@@ -114,6 +132,11 @@ void prepareEngine(engine::Engine& engine, const std::filesystem::path& content)
   engine.registry().add<CircleWalk>();
   engine::physics::physicsWorld(engine);
   engine::nav::navWorld(engine);
+}
+
+int envInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
 }
 
 GameObject& copyOf(engine::Engine& engine, engine::scene_io::TemplateLibrary& templates, const char* name) {
@@ -205,6 +228,7 @@ Result run(const std::filesystem::path& content, uint32_t seed, int soldiers, in
   for (int f = 0; f < warmup + frames; ++f) {
     if (f == warmup) {
       allocationsBefore = gAllocations.load(std::memory_order_relaxed);
+      gTracesLeft.store(envInt("BENCH_ALLOC_TRACE", 0), std::memory_order_relaxed);
       startsBefore = engine.scheduler().startCount();
     }
     const Clock::time_point start = Clock::now();
@@ -213,6 +237,7 @@ Result run(const std::filesystem::path& content, uint32_t seed, int soldiers, in
     if (f >= warmup) frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
   result.allocations = gAllocations.load(std::memory_order_relaxed) - allocationsBefore;
+  gTracesLeft.store(0, std::memory_order_relaxed);
   result.routineStarts = engine.scheduler().startCount() - startsBefore;
   result.passes = static_cast<double>(soldiers) * frames / kPassFrames;
   const bench::FrameStats stats = bench::frameStats(frameMs);
@@ -235,11 +260,6 @@ Result run(const std::filesystem::path& content, uint32_t seed, int soldiers, in
     result.sumZ += o->transform().position().z;
   }
   return result;
-}
-
-int envInt(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
 }
 
 }  // namespace
