@@ -27,9 +27,6 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   // Pairs matter only to the bodies' step: the broadphase finds them there, not at every move of
   // a collider (most of them move with the characters, every frame, and pair with nothing).
   broadphase.m_deferedcollide = true;
-  // A collider's box in the broadphase reaches ahead along its move by half its size, so that
-  // one walking a few centimetres a frame is refiled in the tree every few frames, not every one.
-  broadphase.setVelocityPrediction(1.0f);
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -124,7 +124,7 @@ TEST(ShotEffects, OnlyTheMarksOfTheSurfaceThatGoesAreHiddenHoweverTheyInterleave
   w.step();
   EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, true, false, true})) << "a hidden mark stays hidden";
   w.engine.destroy(wall);
-  w.step();
+  w.step(2);  // gone at the end of the first frame, its marks hidden in the next
   EXPECT_EQ(shown(), std::vector<bool>(6, false));
 }
 
