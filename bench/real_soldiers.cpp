@@ -16,7 +16,10 @@
 // Heap allocations are every operator new of the measured frames. A pass is one turn of a
 // soldier's idle or attack routine, one per soldier per 0.3 s: passes = N × frames / 18. Each
 // routine start allocates its frame; those are counted apart (the engine's count of starts), and
-// allocs_per_pass leaves them out.
+// allocs_per_pass leaves them out. BENCH_ALLOC_TRACE=K prints the call stacks of the first K
+// allocations of the measured frames to standard error (resolve them with addr2line).
+// Behaviour is deterministic for a seed: the closing counts of soldiers by state and the sums of
+// their positions (pos_checksum) must not move when only speed changes.
 
 #include <execinfo.h>
 
