@@ -28,65 +28,15 @@
 #include "engine/nav/nav_world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "yard.hpp"
 
 namespace {
 
 using engine::GameObject;
 using engine::Vec3;
 using Clock = std::chrono::steady_clock;
-
-// --- The yard ---------------------------------------------------------------------------------
-
-/// state' = (1664525 · state + 1013904223) mod 2^32, read as state' / 2^32 (a double in [0, 1)).
-struct Lcg {
-  uint32_t state = 0;
-  double uniform() {
-    state = 1664525u * state + 1013904223u;
-    return state / 4294967296.0;
-  }
-};
-
-constexpr int kCrates = 40;
-constexpr double kCrateHalf = 1.0;        // crates are 2 m cubes standing on the floor
-constexpr double kCrateSpacing = 4.0;     // a crate closer than this on both axes is drawn again
-constexpr double kPointClearance = 2.0;   // free points keep 1 m from every crate face
-constexpr int kCrateLayer = 0;            // the peer's collision layer 1
-constexpr int kFloorLayer = 1;            // the peer's collision layer 2
-
-struct Yard {
-  explicit Yard(uint32_t seed) : stream{seed} {
-    while (static_cast<int>(crateX.size()) < kCrates) {
-      const double cx = 4.0 + 92.0 * stream.uniform();
-      const double cz = 4.0 + 92.0 * stream.uniform();
-      bool clear = true;
-      for (size_t k = 0; k < crateX.size() && clear; ++k)
-        clear = !(std::fabs(cx - crateX[k]) < kCrateSpacing && std::fabs(cz - crateZ[k]) < kCrateSpacing);
-      if (clear) {
-        crateX.push_back(cx);
-        crateZ.push_back(cz);
-      }
-    }
-  }
-  bool isFree(double x, double z) const {
-    for (size_t k = 0; k < crateX.size(); ++k)
-      if (std::fabs(x - crateX[k]) < kPointClearance && std::fabs(z - crateZ[k]) < kPointClearance) return false;
-    return true;
-  }
-  /// The next free point of `from` (x drawn first, then z, again until free), on the floor.
-  Vec3 freePoint(Lcg& from) const {
-    for (;;) {
-      const double x = 2.0 + 96.0 * from.uniform();
-      const double z = 2.0 + 96.0 * from.uniform();
-      if (isFree(x, z)) return Vec3(static_cast<float>(x), 0.0f, static_cast<float>(z));
-    }
-  }
-  static Lcg destinationsOf(uint32_t seed, int soldier) {
-    return Lcg{seed ^ static_cast<uint32_t>((static_cast<uint64_t>(soldier) + 1u) * 2654435761ull)};
-  }
-
-  Lcg stream;  // the crates, then the soldiers' start points
-  std::vector<double> crateX, crateZ;
-};
+using bench::Lcg;
+using bench::Yard;
 
 // --- The soldiers -----------------------------------------------------------------------------
 
@@ -107,8 +57,7 @@ class DrillClock : public engine::Component {
  public:
   void update() override {
     ++frame;
-    const float t = static_cast<float>(frame) / 60.0f;
-    player = Vec3(50.0f + 25.0f * std::cos(0.25f * t), 1.5f, 50.0f + 25.0f * std::sin(0.25f * t));
+    player = bench::circlePoint(frame, 1.5f);
   }
   int frame = -1;
   Vec3 player{0.0f};
@@ -138,7 +87,7 @@ class DrillSoldier : public engine::Component {
     const Vec3 eye = position + Vec3(0.0f, kEyeHeight, 0.0f);
     const Clock::time_point rayStart = Clock::now();
     const bool seen =
-        physics->raycast(eye, glm::normalize(clock->player - eye), kSightRange, engine::physics::layerBit(kCrateLayer))
+        physics->raycast(eye, glm::normalize(clock->player - eye), kSightRange, engine::physics::layerBit(bench::kCrateLayer))
             .has_value();
     const Clock::time_point rayEnd = Clock::now();
     tally.rayNanos += (rayEnd - rayStart).count();
@@ -193,27 +142,6 @@ struct Result {
   double sumX = 0, sumZ = 0;
 };
 
-/// The peer's navigation settings (Recast), the yard's floor and crates as the geometry.
-engine::nav::NavSettings yardNavSettings() {
-  engine::nav::NavSettings s;
-  s.cellSize = 0.25f;
-  s.cellHeight = 0.2f;
-  s.agentRadius = 0.5f;
-  s.agentHeight = 1.8f;
-  s.agentMaxClimb = 0.4f;
-  s.agentMaxSlope = 45.0f;
-  s.minRegionSize = 8.0f;
-  s.mergeRegionSize = 20.0f;
-  s.maxEdgeLength = 12.0f;
-  s.maxEdgeError = 1.3f;
-  s.maxVertsPerPoly = 6;
-  s.detailSampleDistance = 6.0f;
-  s.detailSampleMaxError = 1.0f;
-  s.tileSize = 0;  // one tile, as the peer bakes it
-  s.layerMask = engine::physics::layerBit(kCrateLayer) | engine::physics::layerBit(kFloorLayer);
-  return s;
-}
-
 Result run(uint32_t seed, int soldiers, int warmup, int frames) {
   const Clock::time_point setupStart = Clock::now();
   engine::Engine engine;
@@ -222,20 +150,7 @@ Result run(uint32_t seed, int soldiers, int warmup, int frames) {
   engine::Scene& scene = engine.createScene("yard");
   Yard yard(seed);
 
-  GameObject& floor = scene.createObject("Floor");
-  floor.setLayer(kFloorLayer);
-  floor.transform().setPosition(Vec3(50.0f, -0.5f, 50.0f));
-  floor.addComponent<engine::physics::BoxCollider>().size = Vec3(100.0f, 1.0f, 100.0f);
-  for (int k = 0; k < kCrates; ++k) {
-    GameObject& crate = scene.createObject("Crate" + std::to_string(k));
-    crate.setLayer(kCrateLayer);
-    const auto at = static_cast<size_t>(k);
-    crate.transform().setPosition(Vec3(static_cast<float>(yard.crateX[at]), static_cast<float>(kCrateHalf),
-                                       static_cast<float>(yard.crateZ[at])));
-    crate.addComponent<engine::physics::BoxCollider>().size = Vec3(2.0f);
-  }
-  nav.setSettings(yardNavSettings());
-  nav.rebuild();
+  bench::buildYard(scene, nav, yard);
 
   Result result;
   result.polygons = nav.mesh().polygonCount();
@@ -266,13 +181,9 @@ Result run(uint32_t seed, int soldiers, int warmup, int frames) {
     const Clock::time_point end = Clock::now();
     if (f >= warmup) frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
-  std::sort(frameMs.begin(), frameMs.end());
-  if (!frameMs.empty()) {
-    const size_t n = frameMs.size();
-    result.medianMs = n % 2 ? frameMs[n / 2] : 0.5 * (frameMs[n / 2 - 1] + frameMs[n / 2]);
-    const size_t rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n)));  // nearest rank
-    result.p99Ms = frameMs[std::max<size_t>(rank, 1) - 1];
-  }
+  const bench::FrameStats stats = bench::frameStats(frameMs);
+  result.medianMs = stats.median;
+  result.p99Ms = stats.p99;
   result.tally = clock.tally;
   for (GameObject* o : bodies) {
     result.sumX += o->transform().position().x;
@@ -283,7 +194,7 @@ Result run(uint32_t seed, int soldiers, int warmup, int frames) {
 
 void printWorld(uint32_t seed, int soldiers) {
   Yard yard(seed);
-  for (int k = 0; k < kCrates; ++k)
+  for (int k = 0; k < bench::kCrates; ++k)
     std::printf("box %d %.9f %.9f\n", k, yard.crateX[static_cast<size_t>(k)], yard.crateZ[static_cast<size_t>(k)]);
   for (int i = 0; i < soldiers; ++i) {
     const Vec3 p = yard.freePoint(yard.stream);

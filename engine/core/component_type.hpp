@@ -40,6 +40,9 @@ enum Phase : uint32_t {
   kPhaseLateUpdate = 1u << 1,
   kPhaseFixedUpdate = 1u << 2,
   kPhaseDebugDraw = 1u << 3,
+  /// Any of the trigger entries (enter, stay, exit): the collision world tells only such
+  /// components, and tracks only the trigger pairs one of them can hear.
+  kPhaseTriggers = 1u << 4,
 };
 
 enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Object, Component, Event };

@@ -330,7 +330,10 @@ void Engine::destroyComponentNow(Component& c) {
   for (PhaseList* list : {&updates_, &lateUpdates_, &fixedUpdates_}) compactPhase(*list);
   auto& components = object.components_;
   auto it = std::find_if(components.begin(), components.end(), [&](auto& p) { return p.get() == &c; });
-  if (it != components.end()) components.erase(it);
+  if (it != components.end()) {
+    if (c.type().phases() & kPhaseTriggers) --object.triggerHearers_;
+    components.erase(it);
+  }
 }
 
 // --- Scenes ---------------------------------------------------------------------------------

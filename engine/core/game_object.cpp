@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include "engine/core/component.hpp"
 #include "engine/core/engine.hpp"
@@ -47,7 +48,19 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     GameObject* object;
     const Transform* listedUnder;  // nullptr for this object
   };
-  std::vector<Visit> pending{{this, nullptr}};
+  // One list per nesting level (an entry on the way may switch other objects on or off), kept
+  // from call to call, so that switching an object on or off allocates nothing once they grew.
+  static thread_local std::vector<std::unique_ptr<std::vector<Visit>>> lists;
+  static thread_local size_t depth = 0;
+  if (lists.size() <= depth) lists.push_back(std::make_unique<std::vector<Visit>>());
+  std::vector<Visit>& pending = *lists[depth];
+  struct Nesting {
+    size_t& depth;
+    explicit Nesting(size_t& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting(depth);
+  pending.clear();
+  pending.push_back({this, nullptr});
   while (!pending.empty()) {
     const Visit visit = pending.back();
     pending.pop_back();
@@ -73,7 +86,8 @@ Component& GameObject::addComponent(std::unique_ptr<Component> component) {
   return ref;
 }
 
-void GameObject::attach(std::unique_ptr<Component> component, const ComponentType&) {
+void GameObject::attach(std::unique_ptr<Component> component, const ComponentType& type) {
+  if (type.phases() & kPhaseTriggers) ++triggerHearers_;
   component->object_ = this;
   component->sequence_ = engine_->nextSequence();
   components_.push_back(std::move(component));

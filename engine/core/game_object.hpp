@@ -60,6 +60,8 @@ class GameObject final : public Trackable {
   Component& addComponent(std::unique_ptr<Component> component);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   int componentCount() const { return static_cast<int>(components_.size()); }
+  /// True while one of its components handles trigger entries (kPhaseTriggers).
+  bool hearsTriggers() const { return triggerHearers_ > 0; }
 
   /// First component of type T (or derived from it) on this object, or nullptr.
   template <class T>
@@ -124,6 +126,7 @@ class GameObject final : public Trackable {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyRequested_ = false;
+  int triggerHearers_ = 0;  // components whose type has kPhaseTriggers
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -40,6 +40,7 @@ Scheduler::~Scheduler() {
 }
 
 uint32_t Scheduler::allocate(Routine::Handle handle, const Trackable* owner, std::string name) {
+  ++startCount_;
   uint32_t slot;
   if (!freeSlots_.empty()) {
     slot = freeSlots_.back();
@@ -271,12 +272,9 @@ void Scheduler::runFrame(InvokeFn invoke) {
 
 
 void Scheduler::compact() {
-  // Drops ended routines from the start-order list.
-  std::vector<uint32_t> kept;
-  kept.reserve(liveCount_);
-  for (uint32_t slot : order_)
-    if (entries_[slot].handle) kept.push_back(slot);
-  order_ = std::move(kept);
+  // Drops ended routines from the start-order list, in place: the list keeps its storage, so
+  // starting routines afterwards does not grow it again.
+  std::erase_if(order_, [&](uint32_t slot) { return !entries_[slot].handle; });
   freeSlots_.insert(freeSlots_.end(), releasedSlots_.begin(), releasedSlots_.end());
   releasedSlots_.clear();
   needsCompact_ = false;

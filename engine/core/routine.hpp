@@ -129,6 +129,9 @@ class Scheduler {
   size_t routineCount() const { return liveCount_; }
   /// Routines of `owner` that are still running.
   size_t routineCount(const Trackable* owner) const;
+  /// Routines started since the scheduler was made, children included; each start's coroutine
+  /// frame is one heap allocation.
+  uint64_t startCount() const { return startCount_; }
 
   /// Schedules `operation` on `owner` after `seconds` of scaled time. Never cancelled.
   void invokeLater(const Trackable& owner, std::string operation, float seconds);
@@ -185,6 +188,7 @@ class Scheduler {
   bool needsCompact_ = false;
   std::vector<PendingInvoke> invokes_;  // min-heap on (wakeNs, sequence)
   uint64_t invokeSequence_ = 0;
+  uint64_t startCount_ = 0;
 };
 
 }  // namespace engine

@@ -177,6 +177,9 @@ ComponentType ComponentType::make(const char* name, void (*describe)(TypeBuilder
     if (detail::overrides(&T::lateUpdate)) type.phases_ |= kPhaseLateUpdate;
     if (detail::overrides(&T::fixedUpdate)) type.phases_ |= kPhaseFixedUpdate;
     if (detail::overrides(&T::onDrawGizmos)) type.phases_ |= kPhaseDebugDraw;
+    if (detail::overrides(&T::onTriggerEnter) || detail::overrides(&T::onTriggerStay) ||
+        detail::overrides(&T::onTriggerExit))
+      type.phases_ |= kPhaseTriggers;
     type.phases_ |= type.base_->phases();
   }
   TypeBuilder<T> builder(type);

@@ -456,7 +456,9 @@ void NavWorld::pullPlacement(NavMeshAgent& agent, float seconds) {
   }
   const Vec3 position = vec(ag.npos) + math::kUp * agent.baseOffset;
   Transform& transform = agent.transform();
-  transform.setPosition(position);
+  // An agent whose object already stands there leaves it be: its whole figure and every
+  // collider on it would be placed again for nothing.
+  if (transform.position() != position) transform.setPosition(position);
   agent.lastWritten_ = position;
 
   const Vec3 flat{ag.vel[0], 0.0f, ag.vel[2]};

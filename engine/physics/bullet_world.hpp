@@ -170,6 +170,7 @@ struct PairKey {
   uint64_t a = 0;
   uint64_t b = 0;
   bool operator==(const PairKey&) const = default;
+  auto operator<=>(const PairKey&) const = default;
 };
 struct PairKeyHash {
   size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
@@ -206,15 +207,22 @@ struct QueryRules {
   bool accepts(const btCollisionObject* object) const;
 };
 
+/// True when a component of `object` handles trigger entries.
+inline bool hearsTriggers(const GameObject& object) { return object.hearsTriggers(); }
+
 // Colliders that a probe object really overlaps: Bullet's contact test also reports pairs that
 // are merely close (within its contact margin), so only points of negative distance count.
 struct Overlaps final : btCollisionWorld::ContactResultCallback {
-  Overlaps(const QueryRules& r, const btCollisionObject& p, const GameObject* skip)
-      : rules(r), probe(p), skipObject(skip) {}
+  Overlaps(const QueryRules& r, const btCollisionObject& p, const GameObject* skip, std::vector<ColliderProxy*>& out)
+      : rules(r), probe(p), skipObject(skip), found(out) {
+    found.clear();
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!rules.accepts(object)) return false;
-    return !skipObject || proxyOf(object)->object != skipObject;
+    const GameObject* other = proxyOf(object)->object;
+    if (skipObject && other == skipObject) return false;
+    return !unheardTriggersOnly || (proxyOf(object)->collider->isTrigger && !hearsTriggers(*other));
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
@@ -228,7 +236,9 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
   const QueryRules& rules;
   const btCollisionObject& probe;
   const GameObject* skipObject;
-  std::vector<ColliderProxy*> found;
+  /// Only triggers on objects where no component hears trigger entries count.
+  bool unheardTriggersOnly = false;
+  std::vector<ColliderProxy*>& found;
 };
 
 /// A hit before it becomes a RaycastHit.
@@ -250,12 +260,16 @@ class Dispatcher final : public btCollisionDispatcher {
 };
 
 /// Keeps collider-to-collider pairs out of the pair cache: colliders meet one another only in
-/// queries and trigger tests; the cache holds pairs with at least one rigid body.
+/// queries and trigger tests; the cache holds pairs with at least one dynamic rigid body, since
+/// kinematic bodies only push dynamic ones. (A body that turns dynamic or kinematic joins the
+/// world again, and its pairs are found afresh.)
 struct PairFilter final : btOverlapFilterCallback {
+  static bool dynamicBody(const btCollisionObject* o) {
+    return o->getUserIndex() == kBodyTag && !o->isStaticOrKinematicObject();
+  }
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    return a->getUserIndex() == kBodyTag || b->getUserIndex() == kBodyTag;
+    return dynamicBody(static_cast<const btCollisionObject*>(p0->m_clientObject)) ||
+           dynamicBody(static_cast<const btCollisionObject*>(p1->m_clientObject));
   }
 };
 
@@ -266,7 +280,12 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   // Colliders.
+  /// Places again the colliders whose objects moved, and those whose fields changed: before
+  /// every query and step.
   void sync();
+  /// Only the colliders whose objects moved: where no code that could change a collider's
+  /// fields has run since the last sync().
+  void syncMoved();
   /// Starts or stops watching the object of `proxy` for moves.
   void watch(detail::ColliderProxy& proxy);
   void unwatch(detail::ColliderProxy& proxy);
@@ -328,12 +347,21 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
   std::unordered_map<const GameObject*, detail::BodyRecord*> objectBodies;
   std::vector<std::unique_ptr<detail::JointRecord>> joints;
+  std::vector<std::pair<int, detail::BodyRecord*>> placementOrder;  // the step's, kept to reuse
 
   std::unordered_set<detail::PairKey, detail::PairKeyHash> ignored;
   std::unordered_map<uint64_t, std::vector<uint64_t>> ignoredPartners;
 
   std::vector<detail::TriggerPair> inside;  // trigger pairs overlapping at the last step
-  std::unordered_set<detail::PairKey, detail::PairKeyHash> insideKeys;
+  std::vector<detail::PairKey> insideKeys;  // their keys, sorted
+  bool isInside(const detail::PairKey& key) const {
+    return std::binary_search(insideKeys.begin(), insideKeys.end(), key);
+  }
+  // The step's scratch lists, kept so that steps do not allocate once they have grown.
+  std::vector<detail::TriggerPair> triggersNow, triggerExits, triggerEnters, triggerStays;
+  std::vector<detail::PairKey> triggerKeysNow;
+  std::vector<detail::ColliderProxy*> overlapScratch;
+  std::vector<detail::ColliderProxy*> hearingSolids;
   int delivering = 0;                             // trigger entries being delivered
   std::vector<detail::TriggerPair> pendingExits;  // pairs ended by a handler, told afterwards
 

@@ -170,10 +170,12 @@ void PhysicsWorld::Impl::dropJoint(JointRecord& jr) {
 void PhysicsWorld::Impl::stepBodies(float seconds) {
   // Bodies catch up with their components: flags, mass and shape changes, and placements
   // that were set by hand (or by a parent that moved).
+  bool anyDynamic = false;
   for (auto& owned : bodies) {
     BodyRecord& rec = *owned;
     const Rigidbody& rb = *rec.component;
     refreshBody(rec);
+    anyDynamic = anyDynamic || (rec.inWorld && !rec.kinematic);
     rec.body->setDamping(std::clamp(rb.linearDamping, 0.0f, 1.0f), std::clamp(rb.angularDamping, 0.0f, 1.0f));
     const Transform& t = rec.object->transform();
     const Vec3 position = t.position();
@@ -205,27 +207,37 @@ void PhysicsWorld::Impl::stepBodies(float seconds) {
     }
   }
 
+  if (!anyDynamic) {
+    // Kinematic bodies alone: nothing moves in answer to anything, so Bullet's step would only
+    // find contacts no one acts on. What the step would keep for them is their velocity, taken
+    // from their move since the last step.
+    for (auto& owned : bodies)
+      if (owned->inWorld) owned->body->saveKinematicState(seconds);
+    return;
+  }
   world.stepSimulation(seconds, 0, seconds);
 
   // Objects take their bodies' placements, parents before children, so that a parent's move
-  // does not carry a child away from where its own body put it.
-  std::vector<std::pair<int, BodyRecord*>> order;
-  order.reserve(bodies.size());
+  // does not carry a child away from where its own body put it. Kinematic bodies follow their
+  // objects and are left out.
+  std::vector<std::pair<int, BodyRecord*>>& order = placementOrder;
+  order.clear();
   for (auto& owned : bodies) {
+    if (owned->kinematic) continue;
     int depth = 0;
     for (const Transform* t = owned->object->transform().parent(); t; t = t->parent()) ++depth;
     order.emplace_back(depth, owned.get());
   }
   std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   for (auto& [depth, rec] : order) {
-    if (rec->kinematic || !rec->inWorld || !rec->body->isActive()) continue;
+    if (!rec->inWorld || !rec->body->isActive()) continue;
     const btTransform& w = rec->body->getWorldTransform();
     rec->object->transform().setPositionAndRotation(toVec(w.getOrigin()), glm::normalize(toQuat(w.getRotation())));
   }
-  for (auto& owned : bodies) {
-    const Transform& t = owned->object->transform();
-    owned->placedPosition = t.position();
-    owned->placedRotation = t.rotation();
+  for (auto& [depth, rec] : order) {
+    const Transform& t = rec->object->transform();
+    rec->placedPosition = t.position();
+    rec->placedRotation = t.rotation();
   }
 }
 

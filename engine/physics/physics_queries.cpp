@@ -216,9 +216,10 @@ std::vector<ColliderProxy*> PhysicsWorld::Impl::overlapping(const btCollisionSha
   btCollisionObject probe;
   probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));  // Bullet only reads it here
   probe.setWorldTransform(detail::at(position));
-  detail::Overlaps cb(r, probe, nullptr);
+  std::vector<ColliderProxy*> found;
+  detail::Overlaps cb(r, probe, nullptr, found);
   world.contactTest(&probe, cb);
-  return std::move(cb.found);
+  return found;
 }
 
 RaycastHit PhysicsWorld::Impl::toHit(const RawHit& raw, float length) const {

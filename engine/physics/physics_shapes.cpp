@@ -95,7 +95,7 @@ ShapeHolder buildShape(const Collider& collider, Vec3 scale) {
 
 // --- Keeping colliders up to date -----------------------------------------------------------------
 
-void PhysicsWorld::Impl::sync() {
+void PhysicsWorld::Impl::syncMoved() {
   // Colliders whose objects moved: placed again (which reads each placement, so that the next
   // move is heard of).
   for (size_t i = 0; i < movedObjects.size(); ++i) {
@@ -104,12 +104,21 @@ void PhysicsWorld::Impl::sync() {
     for (ColliderProxy* p : o.colliders) place(*p);
   }
   movedObjects.clear();
+}
+
+void PhysicsWorld::Impl::sync() {
+  syncMoved();
   // Colliders whose fields changed. Every query pays for this pass; each collider's fields are
-  // fetched a few colliders ahead, so that the comparisons do not wait on them.
-  constexpr size_t kAhead = 8;
+  // fetched well ahead (memory is far slower than a comparison), both cache lines they may
+  // straddle, so that the comparisons do not wait on them.
+  constexpr size_t kAhead = 24;
   const size_t n = watches.size();
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(watches[i + kAhead].collider);
+    if (i + kAhead < n) {
+      const auto* fields = reinterpret_cast<const char*>(&watches[i + kAhead].collider->center);
+      __builtin_prefetch(fields);
+      __builtin_prefetch(fields + 48);
+    }
     if (watches[i].stale()) place(*watches[i].proxy);
   }
 }

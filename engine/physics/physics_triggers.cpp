@@ -3,6 +3,8 @@
 
 #include "engine/physics/physics_world.hpp"
 
+#include <algorithm>
+
 #include "engine/physics/bullet_world.hpp"
 
 namespace engine::physics {
@@ -15,45 +17,79 @@ using detail::TriggerPair;
 // --- Triggers -------------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::findTriggerOverlaps(std::vector<TriggerPair>& out) {
-  std::unordered_set<PairKey, detail::PairKeyHash> seen;
+  // Only pairs that a component of one of their objects hears are tracked: a trigger whose own
+  // object hears is tested against everything, and a trigger no one on its object hears is
+  // found from the solid colliders of the objects that do hear (usually few, often none).
+  out.clear();
+  hearingSolids.clear();
   for (size_t i = 0; i < proxies.size(); ++i) {
-    ColliderProxy& trigger = *proxies[i];
-    if (!trigger.collider->isTrigger) continue;
-    QueryRules r = rules(QueryFilter(kAllLayers).withTriggers().forCollider(trigger.collider));
-    detail::Overlaps cb(r, trigger.object3d, trigger.object);
-    world.contactTest(&trigger.object3d, cb);
-    for (ColliderProxy* other : cb.found) {
-      const PairKey key = detail::makeKey(*trigger.collider, *other->collider);
-      if (seen.insert(key).second) out.push_back(TriggerPair{trigger.collider, other->collider, key});
+    ColliderProxy& p = *proxies[i];
+    if (!detail::hearsTriggers(*p.object)) continue;
+    if (!p.collider->isTrigger) {
+      hearingSolids.push_back(&p);
+      continue;
     }
+    QueryRules r = rules(QueryFilter(kAllLayers).withTriggers().forCollider(p.collider));
+    detail::Overlaps cb(r, p.object3d, p.object, overlapScratch);
+    world.contactTest(&p.object3d, cb);
+    for (ColliderProxy* other : overlapScratch) {
+      const PairKey key = detail::makeKey(*p.collider, *other->collider);
+      // Only a pair of two triggers can be found twice, once from each.
+      if (other->collider->isTrigger &&
+          std::any_of(out.begin(), out.end(), [&](const TriggerPair& pair) { return pair.key == key; }))
+        continue;
+      out.push_back(TriggerPair{p.collider, other->collider, key});
+    }
+  }
+  for (ColliderProxy* solid : hearingSolids) {
+    QueryRules r = rules(QueryFilter(kAllLayers).withTriggers().forCollider(solid->collider));
+    detail::Overlaps cb(r, solid->object3d, solid->object, overlapScratch);
+    cb.unheardTriggersOnly = true;
+    world.contactTest(&solid->object3d, cb);
+    for (ColliderProxy* trigger : overlapScratch)
+      out.push_back(TriggerPair{trigger->collider, solid->collider, detail::makeKey(*trigger->collider, *solid->collider)});
   }
 }
 
 void PhysicsWorld::Impl::updateTriggers() {
-  sync();
-  std::vector<TriggerPair> now;
+  // Only the bodies' step ran since the fixed step's sync(): it moves objects, and changes no
+  // collider's fields.
+  syncMoved();
+  std::vector<TriggerPair>& now = triggersNow;
   findTriggerOverlaps(now);
-  std::unordered_set<PairKey, detail::PairKeyHash> nowKeys;
-  for (const TriggerPair& pair : now) nowKeys.insert(pair.key);
+  triggerKeysNow.clear();
+  for (const TriggerPair& pair : now) triggerKeysNow.push_back(pair.key);
+  std::sort(triggerKeysNow.begin(), triggerKeysNow.end());
 
-  std::vector<TriggerPair> exits, enters, stays;
+  triggerExits.clear();
+  triggerEnters.clear();
+  triggerStays.clear();
   for (const TriggerPair& pair : inside)
-    if (!nowKeys.count(pair.key)) exits.push_back(pair);
-  for (const TriggerPair& pair : now) (insideKeys.count(pair.key) ? stays : enters).push_back(pair);
+    if (!std::binary_search(triggerKeysNow.begin(), triggerKeysNow.end(), pair.key)) triggerExits.push_back(pair);
+  for (const TriggerPair& pair : now) (isInside(pair.key) ? triggerStays : triggerEnters).push_back(pair);
   // The new state is in place before any handler runs, so that a handler that disables a
   // collider ends the right pairs.
-  inside = std::move(now);
-  insideKeys = std::move(nowKeys);
+  inside.swap(now);
+  insideKeys.swap(triggerKeysNow);
 
+  // Handlers may end pairs (and so reach this step's lists through exitAllOf): deliver from
+  // lists of their own.
+  std::vector<TriggerPair> exits, enters, stays;
+  exits.swap(triggerExits);
+  enters.swap(triggerEnters);
+  stays.swap(triggerStays);
   for (const TriggerPair& pair : exits) deliver(&Component::onTriggerExit, "onTriggerExit", pair, false);
   for (const TriggerPair& pair : enters) deliver(&Component::onTriggerEnter, "onTriggerEnter", pair, true);
   for (const TriggerPair& pair : stays) deliver(&Component::onTriggerStay, "onTriggerStay", pair, true);
+  exits.swap(triggerExits);
+  enters.swap(triggerEnters);
+  stays.swap(triggerStays);
 }
 
 void PhysicsWorld::Impl::deliver(void (Component::*entry)(Component&), const char* name, const TriggerPair& pair,
                                  bool needsInside) {
   // A pair that an earlier handler broke up is not entered or stayed in any more.
-  if (needsInside && !insideKeys.count(pair.key)) return;
+  if (needsInside && !isInside(pair.key)) return;
   ++delivering;
   if (Collider* b = pair.b.get(); b && pair.a) deliverTo(pair.a->gameObject(), *b, entry, name);
   if (Collider* a = pair.a.get(); a && pair.b) deliverTo(pair.b->gameObject(), *a, entry, name);
@@ -70,9 +106,13 @@ void PhysicsWorld::Impl::deliverTo(GameObject& receiver, Collider& other, void (
                                    const char* name) {
   // An object on its way out hears nothing more.
   if (receiver.destroyRequested()) return;
+  // Only components that handle trigger entries are told; handlers may add or remove
+  // components, so those to tell are gathered first.
+  if (!detail::hearsTriggers(receiver)) return;
   std::vector<Ref<Component>> targets;
   targets.reserve(receiver.components().size());
-  for (const auto& c : receiver.components()) targets.emplace_back(c.get());
+  for (const auto& c : receiver.components())
+    if (c->type().phases() & kPhaseTriggers) targets.emplace_back(c.get());
   const Ref<Collider> otherRef(&other);
   for (const Ref<Component>& target : targets) {
     Component* c = target.get();
@@ -87,7 +127,8 @@ void PhysicsWorld::Impl::exitAllOf(const Collider& collider) {
   std::vector<TriggerPair> gone;
   for (size_t i = 0; i < inside.size();) {
     if (inside[i].key.a == id || inside[i].key.b == id) {
-      insideKeys.erase(inside[i].key);
+      const auto key = std::lower_bound(insideKeys.begin(), insideKeys.end(), inside[i].key);
+      if (key != insideKeys.end() && *key == inside[i].key) insideKeys.erase(key);
       gone.push_back(std::move(inside[i]));
       inside.erase(inside.begin() + static_cast<long>(i));
     } else {

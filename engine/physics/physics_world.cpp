@@ -24,6 +24,9 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   // Ragdoll joints hold their limits better with more solver passes than Bullet's 10.
   world.getSolverInfo().m_numIterations = 30;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+  // Pairs matter only to the bodies' step: the broadphase finds them there, not at every move of
+  // a collider (most of them move with the characters, every frame, and pair with nothing).
+  broadphase.m_deferedcollide = true;
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -59,9 +59,10 @@ void NpcRoster::closestTarget(NpcBrain& searcher, engine::Vec3 position, float d
   NpcBrain* nearest = nullptr;
   for (const auto& ref : agents_) {
     NpcBrain* other = ref.get();
-    if (!other || other == &searcher) continue;
+    // The faction first: most of the list is usually on the searcher's own side.
+    if (!other || other == &searcher || !factionsHostile(faction, other->npcFaction())) continue;
     const float d = glm::distance(position, other->npcBody().position());
-    if (d < best && factionsHostile(faction, other->npcFaction())) {
+    if (d < best) {
       best = d;
       nearest = other;
     }

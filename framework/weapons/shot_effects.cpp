@@ -59,19 +59,32 @@ void ShotEffects::awake() {
   const int pool = std::max(1, markPoolSize);
   for (int i = 0; i < pool; ++i) marks_.emplace_back(&makeShape("Mark", nullptr, markColor));
   markSurfaces_.assign(marks_.size(), engine::Ref<engine::GameObject>());
+  markShown_.assign(marks_.size(), 0);
+  tracersShown_ = false;
 }
 
 void ShotEffects::update() {
   const float now = time().time();
   if (flash_ && flash_->activeSelf() && now >= flashUntil_) flash_->setActive(false);
-  if (now >= tracersUntil_)
+  if (tracersShown_ && now >= tracersUntil_) {
     for (auto& tracer : tracers_)
       if (tracer && tracer->activeSelf()) tracer->setActive(false);
+    tracersShown_ = false;
+  }
+  // Only the marks it laid and has not hidden are looked at: most soldiers' pools are mostly
+  // unused or lie on the same surface, and a mark object is not read for nothing.
+  const engine::GameObject* lastSurface = nullptr;
+  bool lastSurfaceShown = false;
   for (size_t i = 0; i < marks_.size(); ++i) {
-    engine::GameObject* mark = marks_[i].get();
-    if (!mark || !mark->activeSelf()) continue;
+    if (!markShown_[i]) continue;
     const engine::GameObject* surface = markSurfaces_[i].get();
-    if (!surface || !surface->activeInHierarchy()) mark->setActive(false);
+    if (surface != lastSurface || !surface) {
+      lastSurface = surface;
+      lastSurfaceShown = surface && surface->activeInHierarchy();
+    }
+    if (lastSurfaceShown) continue;
+    markShown_[i] = 0;
+    if (engine::GameObject* mark = marks_[i].get()) mark->setActive(false);
   }
 }
 
@@ -79,6 +92,7 @@ void ShotEffects::onDisable() {
   if (flash_) flash_->setActive(false);
   for (auto& tracer : tracers_)
     if (tracer) tracer->setActive(false);
+  tracersShown_ = false;
 }
 
 void ShotEffects::shotFired() {
@@ -88,6 +102,7 @@ void ShotEffects::shotFired() {
   nextTracer_ = 0;
   for (auto& tracer : tracers_)
     if (tracer) tracer->setActive(false);
+  tracersShown_ = false;
   if (flash_ && flashTime > 0.0f) flash_->setActive(true);
 }
 
@@ -101,6 +116,7 @@ void ShotEffects::pelletLanded(engine::Vec3 to, engine::Vec3 normal, engine::Gam
       tracer->transform().setPositionAndRotation(muzzle + path * 0.5f, engine::math::lookRotation(path));
       tracer->transform().setLocalScale({tracerWidth, tracerWidth, length});
       tracer->setActive(true);
+      tracersShown_ = true;
     }
   }
   if (!surface || surface->tag() == "NoHitMark" || marks_.empty() || isCharacter(*surface)) return;
@@ -109,6 +125,7 @@ void ShotEffects::pelletLanded(engine::Vec3 to, engine::Vec3 normal, engine::Gam
   engine::GameObject* mark = marks_[slot].get();
   if (!mark) return;
   markSurfaces_[slot] = surface;
+  markShown_[slot] = 1;
   const engine::Vec3 n = glm::length(normal) > 1.0e-6f ? glm::normalize(normal) : engine::Vec3(0.0f, 1.0f, 0.0f);
   // Flat along the surface (thin along the normal, its local Z), lifted a hair to stay on top.
   mark->transform().setPositionAndRotation(to + n * 0.005f, engine::math::lookRotation(n));

@@ -8,6 +8,7 @@
 // with the scene. Surfaces tagged "NoHitMark" take no marks, nor does the player or a soldier (a mark
 // would stay where it was laid as he moves on).
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -64,6 +65,8 @@ class ShotEffects : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> tracers_;
   std::vector<engine::Ref<engine::GameObject>> marks_;
   std::vector<engine::Ref<engine::GameObject>> markSurfaces_;
+  std::vector<uint8_t> markShown_;  // laid and not hidden since, per mark
+  bool tracersShown_ = false;       // a tracer was lit since the last shot or hiding
   float flashUntil_ = -1.0f;
   float tracersUntil_ = -1.0f;
   int nextTracer_ = 0;

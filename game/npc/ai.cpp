@@ -977,7 +977,10 @@ engine::Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turn
     const engine::Quat goal = engine::math::lookRotation(flat(dir));
     const engine::Quat turned =
         engine::math::slerp(transform().rotation(), goal, engine::math::clamp01(rotationSpeed * time().deltaTime()));
-    transform().setRotation(engine::math::euler(0.0f, engine::math::eulerAngles(turned).y, 0.0f));
+    // A soldier already facing his aim keeps his placement: setting it again would place his
+    // whole figure and its colliders anew.
+    const engine::Quat facing = engine::math::euler(0.0f, engine::math::eulerAngles(turned).y, 0.0f);
+    if (facing != transform().rotation()) transform().setRotation(facing);
     co_await engine::NextFrame();
   }
   cancelRotate = false;

@@ -94,6 +94,28 @@ TEST_F(RigidBodies, AKinematicBodyFollowsItsObjectAndPushesDynamicOnes) {
   EXPECT_GT(crate.transform().position().x, 0.9f) << "pushed ahead of the door";
 }
 
+TEST_F(RigidBodies, AKinematicBodysVelocityIsItsLastStepsMoveWithOrWithoutDynamicBodiesAbout) {
+  // A soldier's limb carried along at 3 units a second: its velocity is what the ragdoll
+  // starts from when he dies, whether or not anything else in the world is dynamic.
+  for (bool ballAbout : {false, true}) {
+    SCOPED_TRACE(ballAbout ? "a dynamic ball about" : "kinematic bodies alone");
+    Rigidbody* other = ballAbout ? &ball("ball", Vec3(10, 0.5f, 10)) : nullptr;
+    Rigidbody& limb = ball("limb", Vec3(0, 3, 0));
+    limb.isKinematic = true;
+    run(0.1f);
+    for (int i = 0; i < 10; ++i) {
+      limb.transform().setPosition(limb.transform().position() + Vec3(0.06f, 0, 0));
+      engine.step(kStep);
+    }
+    EXPECT_NEAR(limb.velocity().x, 3.0f, 1e-3f);
+    engine.step(kStep);
+    EXPECT_NEAR(limb.velocity().x, 0.0f, 1e-3f) << "standing still";
+    engine.destroy(limb.gameObject());
+    if (other) engine.destroy(other->gameObject());
+    engine.step(0.001f);
+  }
+}
+
 TEST_F(RigidBodies, TurningKinematicOffLetsTheBodyFall) {
   // A soldier's limb held by its animation until he dies.
   Rigidbody& limb = ball("limb", Vec3(0, 3, 0));

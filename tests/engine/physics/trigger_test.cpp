@@ -214,3 +214,67 @@ TEST_F(TriggerVolumes, TwoSolidCollidersOrColliderOnTheSameObjectMakeNoPair) {
 
 }  // namespace
 }  // namespace engine::physics
+
+namespace engine::physics {
+namespace {
+
+TEST_F(TriggerVolumes, EitherSideHearsItsPairWhateverTheOtherCarries) {
+  // The zone is a trigger; the walker is solid or a trigger of his own. Whoever carries a
+  // listener hears the whole pass (entry, stay, exit); a side without one hears nothing.
+  struct Case {
+    const char* what;
+    bool zoneHears, walkerHears, walkerIsTrigger;
+    Lines enter;
+  };
+  const Case cases[] = {
+      {"only the zone hears", true, false, false, {"Zone: enter Walker (Player)"}},
+      {"only the solid walker hears", false, true, false, {"Walker: enter Zone (Untagged)"}},
+      {"only a walking trigger hears", false, true, true, {"Walker: enter Zone (Untagged)"}},
+      {"both triggers hear", true, true, true, {"Zone: enter Walker (Player)", "Walker: enter Zone (Untagged)"}},
+      {"no one hears", false, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& z = scene.createObject("Zone");
+    auto& box = z.addComponent<BoxCollider>();
+    box.size = Vec3(2.0f);
+    box.isTrigger = true;
+    if (c.zoneHears) listen(z);
+    GameObject& w = scene.createObject("Walker");
+    w.setTag("Player");
+    w.transform().setPosition(Vec3(-3, 0, 0));
+    auto& sphere = w.addComponent<SphereCollider>();
+    sphere.radius = 0.5f;
+    sphere.isTrigger = c.walkerIsTrigger;
+    if (c.walkerHears) listen(w);
+    EXPECT_EQ(step(), Lines{});
+    w.transform().setPosition(Vec3(0, 0, 0));
+    EXPECT_EQ(step(), c.enter);
+    Lines stay = c.enter, exit = c.enter;
+    for (std::string& line : stay) line.replace(line.find("enter"), 5, "stay");
+    for (std::string& line : exit) line.replace(line.find("enter"), 5, "exit");
+    EXPECT_EQ(step(), stay);
+    w.transform().setPosition(Vec3(3, 0, 0));
+    EXPECT_EQ(step(), exit);
+    engine.destroy(z);
+    engine.destroy(w);
+    step();
+  }
+}
+
+TEST_F(TriggerVolumes, AListenerAddedWhileInsideHearsAnEntry) {
+  // Overlaps no component hears are not tracked, so the first to listen hears the pair begin.
+  GameObject& z = scene.createObject("Zone");
+  auto& box = z.addComponent<BoxCollider>();
+  box.isTrigger = true;
+  GameObject& w = scene.createObject("Walker");
+  w.setTag("Player");
+  w.addComponent<SphereCollider>().radius = 0.5f;
+  EXPECT_EQ(step(), Lines{});
+  listen(w);
+  EXPECT_EQ(step(), Lines{"Walker: enter Zone (Untagged)"});
+  EXPECT_EQ(step(), Lines{"Walker: stay Zone (Untagged)"});
+}
+
+}  // namespace
+}  // namespace engine::physics

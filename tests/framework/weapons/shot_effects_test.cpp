@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/math.hpp"
 #include "framework/combat/combat_world.hpp"
@@ -109,6 +111,46 @@ TEST(ShotEffects, ACharacterHitTakesNoMark) {
   ASSERT_EQ(w.gun->shotsFired(), 1);
   ASSERT_LT(soldier.health->hitPoints, 100.0f) << "the shot reached him";
   EXPECT_EQ(w.activeMarks(), 0);
+}
+
+TEST(ShotEffects, OnlyTheMarksOfTheSurfaceThatGoesAreHiddenHoweverTheyInterleave) {
+  EffectsWorld w;
+  w.step();
+  engine::GameObject& wall = w.scene->createObject("Wall");
+  engine::GameObject& crate = w.scene->createObject("Crate");
+  engine::GameObject* laidOn[] = {&wall, &crate, &crate, &wall, &crate, &wall};
+  for (engine::GameObject* surface : laidOn)
+    w.effects->pelletLanded(engine::Vec3(0.0f, 0.0f, 5.0f), engine::Vec3(0.0f, 0.0f, -1.0f), surface);
+  auto shown = [&] {
+    std::vector<bool> out;
+    for (size_t i = 0; i < std::size(laidOn); ++i) out.push_back(w.effects->marks()[i]->activeSelf());
+    return out;
+  };
+  w.step();
+  EXPECT_EQ(shown(), std::vector<bool>(6, true));
+  crate.setActive(false);
+  w.step();
+  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, true, false, true}));
+  crate.setActive(true);
+  w.step();
+  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, true, false, true})) << "a hidden mark stays hidden";
+  w.engine.destroy(wall);
+  w.step(2);  // gone at the end of the first frame, its marks hidden in the next
+  EXPECT_EQ(shown(), std::vector<bool>(6, false));
+}
+
+TEST(ShotEffects, EveryShotsTracerHidesWithinItsTime) {
+  EffectsWorld w;
+  w.prop(5.5f);
+  w.step();
+  for (int shot = 0; shot < 3; ++shot) {
+    SCOPED_TRACE(shot);
+    w.effects->shotFired();
+    w.effects->pelletLanded(engine::Vec3(0.0f, 0.0f, 5.0f), engine::Vec3(0.0f, 0.0f, -1.0f), nullptr);
+    EXPECT_NE(w.activeTracer(), nullptr);
+    w.engine.step(0.1f);
+    EXPECT_EQ(w.activeTracer(), nullptr);
+  }
 }
 
 TEST(ShotEffects, AMissLeavesNoMark) {

@@ -268,6 +268,8 @@ TEST_P(SoldierTemplate, PlayersShotsKillByZoneThroughTheRagdoll) {
       ASSERT_NE(head, nullptr) << c.zone;
       // The head shot is scored by the head alone.
       EXPECT_EQ(head->getComponent<HitZone>()->headShotDone, std::string(c.zone) == "Head");
+      // The copy is freed in this step: ask after its name, not after it.
+      const std::string name = copy.name();
       engine.step(kStep);
       EXPECT_FALSE(engine.find(name)) << c.zone;
       engine.destroy(*corpse);
