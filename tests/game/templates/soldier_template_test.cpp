@@ -260,14 +260,16 @@ TEST_P(SoldierTemplate, PlayersShotsKillByZoneThroughTheRagdoll) {
         EXPECT_FALSE(body->isKinematic) << body->gameObject().name();
       }
       // The parts lie as a body of their own; the soldier goes.
-      engine::GameObject* corpse = engine.find(copy.name() + "-ragdoll");
+      // The name is read now: the soldier's object is freed at the end of the next frame.
+      const std::string name = copy.name();
+      engine::GameObject* corpse = engine.find(name + "-ragdoll");
       ASSERT_NE(corpse, nullptr) << c.zone;
       engine::GameObject* head = part(*corpse, "Head");
       ASSERT_NE(head, nullptr) << c.zone;
       // The head shot is scored by the head alone.
       EXPECT_EQ(head->getComponent<HitZone>()->headShotDone, std::string(c.zone) == "Head");
       engine.step(kStep);
-      EXPECT_FALSE(engine.find(copy.name())) << c.zone;
+      EXPECT_FALSE(engine.find(name)) << c.zone;
       engine.destroy(*corpse);
     } else {
       engine.destroy(copy);
