@@ -59,8 +59,8 @@ class Camera : public Component {
 
   /// The camera the game is seen through: the first enabled Camera on an active object tagged
   /// "MainCamera", else the first enabled Camera on an active object; nullptr when there is none.
-  /// The answer is kept until a camera is switched on or off or destroyed, or a tag is set, so
-  /// that asking every frame does not walk every object of a large scene.
+  /// The answer is kept until a camera is switched on or off or destroyed, or an object takes or
+  /// loses the tag, so that asking every frame does not walk every object of a large scene.
   static Camera* main(const Engine& engine);
 
   void onEnable() override;
