@@ -11,15 +11,16 @@
 namespace engine {
 
 namespace {
-std::atomic<uint64_t> tagsSet{0};
+constexpr std::string_view kMainCameraTag = "MainCamera";
+std::atomic<uint64_t> mainCameraTagsChanged{0};
 }  // namespace
 
 void GameObject::setTag(std::string tag) {
+  if ((tag == kMainCameraTag) != (tag_ == kMainCameraTag)) mainCameraTagsChanged.fetch_add(1, std::memory_order_relaxed);
   tag_ = std::move(tag);
-  tagsSet.fetch_add(1, std::memory_order_relaxed);
 }
 
-uint64_t GameObject::tagChanges() { return tagsSet.load(std::memory_order_relaxed); }
+uint64_t GameObject::mainCameraTagChanges() { return mainCameraTagsChanged.load(std::memory_order_relaxed); }
 
 GameObject::GameObject(Engine& engine, Scene& scene, std::string name)
     : engine_(&engine), scene_(&scene), transform_(*this), sequence_(engine.nextSequence()), name_(std::move(name)) {}

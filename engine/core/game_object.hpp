@@ -31,9 +31,9 @@ class GameObject final : public Trackable {
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag);
-  /// How many tags have been set, on any object of the process: a look-up by tag that keeps its
-  /// answer compares it to know when to look again.
-  static uint64_t tagChanges();
+  /// How many times an object of the process took or lost the tag "MainCamera": the main
+  /// camera's look-up keeps its answer while this and the cameras stay as they were.
+  static uint64_t mainCameraTagChanges();
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   /// Collision/render layer, 0–31 (values outside are clamped).
   int layer() const { return layer_; }

@@ -126,7 +126,7 @@ void Camera::onDestroy() { cameraChanges.fetch_add(1, std::memory_order_relaxed)
 Camera* Camera::main(const Engine& engine) {
   MainCameraAnswer& last = lastMainCamera;
   const uint64_t cameras = cameraChanges.load(std::memory_order_relaxed);
-  const uint64_t tags = GameObject::tagChanges();
+  const uint64_t tags = GameObject::mainCameraTagChanges();
   if (last.kept && last.engine == &engine && last.cameraChanges == cameras && last.tagChanges == tags) {
     Camera* kept = last.camera.get();
     // A kept camera that has gone or is switched off means a change the counts did not see.

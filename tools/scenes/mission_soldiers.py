@@ -46,17 +46,6 @@ COVER_SHORT_OF_REACH = 4.0
 COVER_SIZE = [4.0, 2.4, 0.6]
 COVER_COLOR = "#7a7468"
 
-# The player's pistol (the framework's career weapon: 34 damage a round) against a soldier's
-# 100 hit points, struck in the torso (multiplier 1; the head's is 4).
-SOLDIER_HIT_POINTS = 100.0
-PISTOL_DAMAGE = 34.0
-
-
-def pistol_rounds_per_soldier():
-    """Body shots the pistol needs to bring one soldier down."""
-    return math.ceil(SOLDIER_HIT_POINTS / PISTOL_DAMAGE)
-
-
 def reach(level):
     """`attackRange` of the mission's soldiers."""
     return round(FIRST_REACH + (LAST_REACH - FIRST_REACH) * (level - 1) / (MISSIONS - 1), 2)
