@@ -66,10 +66,9 @@ class Camera : public Component {
   /// The camera the game is seen through: of the enabled Cameras on active objects tagged
   /// "MainCamera", the one with the highest depth (the first of equals); when none is tagged, the
   /// same among all enabled Cameras on active objects; nullptr when there is none. The answer is
-  /// kept until a camera is switched on or off or destroyed, or an object takes or loses
-  /// the tag, so that asking
-  /// every frame does not walk every object of a large scene (a depth changed on a camera that
-  /// stays on is seen at the next such change).
+  /// kept until a camera is switched on or off or destroyed, or an object takes or loses the
+  /// tag, so that asking every frame does not walk every object of a large scene (a depth
+  /// changed on a camera that stays on is seen at the next such change).
   static Camera* main(const Engine& engine);
 
   void onEnable() override;
