@@ -42,9 +42,14 @@ constexpr float kHeadHeight = 1.6f;
 // The crosshair is on a target when it is within this many degrees of the aim point, scaled by
 // the target's size and distance.
 constexpr float kTargetHalfWidth = 0.18f;
-// How far ahead of a standing target the bot still walks (it shoots from nearer than its gun's
-// range, where its scatter keeps its rounds on the target).
-constexpr float kEngageDistance = 25.0f;
+// How near the bot walks to a soldier before it shoots: close to one who has not seen it (where
+// the gun's scatter keeps its rounds on him, and a head shot is likely), from further away at
+// one who is shooting at it.
+constexpr float kStalkDistance = 16.0f;
+constexpr float kReturnFireDistance = 45.0f;
+// Within this the bot aims at the head, where one round does the work of several.
+constexpr float kHeadShotDistance = 18.0f;
+constexpr float kHeadHalfWidth = 0.1f;
 // Replanning: a path lives this long, or until its goal has moved this far.
 constexpr float kPathLifetime = 2.0f;
 constexpr float kPathGoalSlack = 2.0f;
@@ -53,6 +58,8 @@ constexpr float kCornerReach = 0.6f;
 // A player who has moved less than this in kStuckSeconds sidesteps for a second.
 constexpr float kStuckDistance = 0.4f;
 constexpr float kStuckSeconds = 1.5f;
+// Game seconds between two listings of the objects that may be targets.
+constexpr float kCandidateRefresh = 0.5f;
 
 float yawOf(Vec3 d) { return std::atan2(d.x, d.z) * kRadToDeg; }
 float pitchOf(Vec3 d) { return std::asin(std::clamp(d.y / std::max(glm::length(d), 1.0e-6f), -1.0f, 1.0f)) * kRadToDeg; }
@@ -106,27 +113,53 @@ void AutoplayBot::releaseAll() {
   triggerHeld_ = false;
 }
 
-AutoplayBot::Target AutoplayBot::pickTarget(Vec3 eye) const {
-  Target best;
-  float bestDistance = engine::math::kInfinity;
+void AutoplayBot::refreshCandidates() {
+  // The scene holds thousands of objects; the ones worth a look are listed twice a second.
+  const float now = engine_.time().time();
+  if (now < candidatesTime_ + kCandidateRefresh && now >= candidatesTime_) return;
+  candidatesTime_ = now;
+  candidates_.clear();
   engine_.forEachObject([&](engine::GameObject& object) {
     if (!object.activeInHierarchy()) return;
+    if (object.getComponent<game::npc::AI>() || object.getComponent<framework::BreakableProp>())
+      candidates_.emplace_back(&object);
+  });
+}
+
+AutoplayBot::Target AutoplayBot::pickTarget(Vec3 eye) {
+  refreshCandidates();
+  Target best;
+  float bestDistance = engine::math::kInfinity;
+  for (const engine::Ref<engine::GameObject>& ref : candidates_) {
+    engine::GameObject* found = ref.get();
+    if (!found || !found->activeInHierarchy()) continue;
+    engine::GameObject& object = *found;
     Vec3 aim;
+    bool alerted = false;
+    float halfWidth = kTargetHalfWidth;
     if (const auto* ai = object.getComponent<game::npc::AI>()) {
-      if (!aliveEnemySoldier(*ai)) return;
-      aim = object.transform().position() + engine::math::kUp * kChestHeight;
+      if (!aliveEnemySoldier(*ai)) continue;
+      const Vec3 feet = object.transform().position();
+      const bool close = glm::distance(eye, feet) < kHeadShotDistance;
+      aim = feet + engine::math::kUp * (close ? kHeadHeight : kChestHeight);
+      halfWidth = close ? kHeadHalfWidth : kTargetHalfWidth;
+      alerted = ai->npcSeesPlayer();
     } else if (const auto* prop = object.getComponent<framework::BreakableProp>()) {
-      if (!standingEnemyProp(*prop)) return;
+      if (!standingEnemyProp(*prop)) continue;
       aim = object.transform().position();
     } else {
-      return;
+      continue;
     }
-    const float d = glm::distance(eye, aim);
+    const Target candidate{&object, aim, halfWidth, alerted};
+    // A soldier shooting at the player from clear sight comes first, the nearest of them; else
+    // the nearest of all.
+    const bool threat = alerted && inClearSight(eye, candidate, kReturnFireDistance);
+    const float d = glm::distance(eye, aim) - (threat ? 1.0e4f : 0.0f);
     if (d < bestDistance) {
       bestDistance = d;
-      best = {&object, aim};
+      best = candidate;
     }
-  });
+  }
   return best;
 }
 
@@ -218,7 +251,7 @@ void AutoplayBot::drive() {
     activity_ = "idle";
     return;
   }
-  const float reach = std::min(gun->range, kEngageDistance);
+  const float reach = std::min(gun->range, target.alerted ? kReturnFireDistance : kStalkDistance);
   if (!inClearSight(eye, target, reach)) {
     input_.setButton("Fire", false);
     triggerHeld_ = false;
@@ -232,7 +265,8 @@ void AutoplayBot::drive() {
   input_.setAxis("Horizontal", 0.0f);
   const Vec3 toTarget = target.aimPoint - eye;
   const float error = lookTowards(toTarget, 0.5f);
-  const float onTarget = std::atan2(kTargetHalfWidth, glm::length(toTarget)) * kRadToDeg;
+  // Within the inner part of his width: the gun's own scatter does the rest.
+  const float onTarget = 0.6f * std::atan2(target.halfWidth, glm::length(toTarget)) * kRadToDeg;
   const bool ready = !gun->reloading() && engine_.time().time() >= gun->readyAt;
   if (error < onTarget && ready) {
     // A semi-automatic gun fires once per pull: release between shots.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 #include "engine/input/input.hpp"
 
@@ -60,9 +61,14 @@ class AutoplayBot {
   struct Target {
     engine::GameObject* object = nullptr;
     engine::Vec3 aimPoint{0.0f};
+    /// Half the width the crosshair must fall within (units at the target).
+    float halfWidth = 0.18f;
+    /// A soldier who sees the player (and shoots at him).
+    bool alerted = false;
   };
 
-  Target pickTarget(engine::Vec3 eye) const;
+  void refreshCandidates();
+  Target pickTarget(engine::Vec3 eye);
   bool inClearSight(engine::Vec3 eye, const Target& target, float range) const;
   /// Look input that turns the view towards `direction`; returns the angle left to turn (deg).
   float lookTowards(engine::Vec3 direction, float gain);
@@ -72,6 +78,9 @@ class AutoplayBot {
   engine::Engine& engine_;
   engine::input::Input& input_;
   const char* activity_ = "idle";
+  // Soldiers and breakable props of the scene, listed every kCandidateRefresh seconds.
+  std::vector<engine::Ref<engine::GameObject>> candidates_;
+  float candidatesTime_ = -1.0e9f;
   bool triggerHeld_ = false;
   int pulls_ = 0;
   // The path being walked and where it leads.

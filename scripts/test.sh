@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Talon needs, then builds and runs every test twice: in the debug build, and in the
-# AddressSanitizer + UndefinedBehaviorSanitizer build. The benchmarks are built (not run).
+# AddressSanitizer + UndefinedBehaviorSanitizer build. The benchmarks are built (not run). Last,
+# the release build's bot plays every mission it can play yet, each to be won with time and
+# rounds to spare.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +16,8 @@ for preset in debug asan; do
   echo "== ${preset}: test"
   ctest --preset "${preset}" -j"${jobs}"
 done
+
+echo "== release: the bot plays the missions"
+cmake --preset release >/dev/null
+cmake --build --preset release --target talon -- -j"${jobs}"
+bash scripts/autoplay-missions.sh build/release/app/talon

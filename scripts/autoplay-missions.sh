@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The bot plays missions 1 to 50 one by one; each must be won with a fifth of its time and a
+# fifth of its rounds to spare (tests/autoplay_check.sh). Missions the bot cannot play yet are
+# listed in NOT_YET and skipped.
+#   scripts/autoplay-missions.sh [TALON]   (default: the release build's)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+talon=${1:-build/release/app/talon}
+# 8: stay unseen; 12: stop the courier. The bot only knows how to fight.
+NOT_YET=" 8 12 "
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+failed=0
+for level in $(seq 1 50); do
+  if [[ "$NOT_YET" == *" $level "* ]]; then
+    echo "level $level: skipped (the bot cannot play it yet)"
+    continue
+  fi
+  if ! sh tests/autoplay_check.sh "$talon" content "$data/$level" "$level"; then
+    failed=$((failed + 1))
+  fi
+done
+echo "autoplay: $failed missions not won with enough to spare"
+[[ $failed -eq 0 ]]
