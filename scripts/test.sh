@@ -21,3 +21,8 @@ echo "== release: the bot plays the missions"
 cmake --preset release >/dev/null
 cmake --build --preset release --target talon -- -j"${jobs}"
 bash scripts/autoplay-missions.sh build/release/app/talon
+
+echo "== release: a short soak (ten minutes of game time)"
+soak_data=$(mktemp -d)
+./build/release/app/talon --soak 0.17 --content content --data-dir "$soak_data" --fresh-data --seed 1
+rm -rf "$soak_data"
