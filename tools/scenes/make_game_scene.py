@@ -38,7 +38,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mission_soldiers  # noqa: E402
 import mission_scripts  # noqa: E402
-from scene_parts import call, rect, stretch, text  # noqa: E402
+from scene_parts import START, call, look_angle, rect, scene_object, stretch, text  # noqa: E402
 import orders_hud  # noqa: E402
 import mission_allies  # noqa: E402
 import options_panels  # noqa: E402
@@ -100,9 +100,6 @@ def rounds(level):
     return 5 * math.ceil((enemies(level) * 4 + 12) / 5)
 
 
-def look_angle(level):
-    """The start direction: missions open facing all eight ways in turn."""
-    return [0, 90, 180, 270, 45, 135, 225, 315][(level - 1) % 8]
 
 
 def level_origin(level):
@@ -136,26 +133,8 @@ def button(calls):
 
 def obj(name, components=(), children=(), id=None, active=True, layer=UI_LAYER, tag=None, position=None,
         rotation=None, scale=None):
-    o = {"name": name}
-    if id:
-        o["id"] = id
-    if tag:
-        o["tag"] = tag
-    if layer:
-        o["layer"] = layer
-    if not active:
-        o["active"] = False
-    if position is not None:
-        o["position"] = list(position)
-    if rotation is not None:
-        o["rotation"] = list(rotation)
-    if scale is not None:
-        o["scale"] = list(scale)
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
+    """A scene object, on the UI layer unless told."""
+    return scene_object(name, components, children, id, active, layer, tag, position, rotation, scale)
 
 
 def label(value, size=28, color=INK, name="Label", align=(0.5, 0.5), id=None):
@@ -370,9 +349,6 @@ def rig(position=(0, 1, 0), yaw=0, crosshair="crosshair", overrides=()):
 # --- Level props ------------------------------------------------------------------------------
 # Each mission's root holds its ground, its start point and its enemy soldiers with the routes
 # and cover they fight among (mission_soldiers.py); the survival arena holds its ground alone.
-
-START = [0, 1, -30]
-
 
 def ground():
     """A placeholder floor under the level, its top at the level root's height."""

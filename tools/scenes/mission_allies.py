@@ -31,7 +31,7 @@ CHAIN = [((-5, 0), (-8, -8)), ((-10, -3), (-16, -10)), ((-18, -4), (-24, -9))]
 
 def _ally(level, index, ahead_right, fields=None):
     import make_game_scene as game
-    from mission_scripts import ahead
+    from scene_parts import ahead
     copy = {"template": ALLY_TEMPLATE, "name": f"Ally{index}", "id": f"ally_{level}_{index}",
             "position": ahead(level, *ahead_right), "rotation": [0, game.look_angle(level), 0]}
     if fields:
@@ -43,7 +43,7 @@ def _chain(level, ally_id):
     """The move triggers and their points; the triggers all start active (the first is the
     chain's start, the others switch themselves off at their start)."""
     import make_game_scene as game
-    from mission_scripts import ahead
+    from scene_parts import ahead
     objects = []
     for i, (trigger_at, point_at) in enumerate(CHAIN, start=1):
         point = game.obj(f"MovePoint{i}", id=f"move_point_{level}_{i}", layer=0,

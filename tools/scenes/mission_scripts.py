@@ -28,55 +28,14 @@ that they are unique in the scene.
 
 import math
 
-from scene_parts import call, rect, stretch, text
+from scene_parts import START, ahead, call, look_angle, rect, stretch, text
+from scene_parts import scene_object as obj
 
 SURVIVAL_LEVEL = 51
 UI_LAYER = 5
 INK = "#f2f4f7"
 ACCENT = "#f0a020"
 PANEL = "#141c24e6"
-
-# Where a level's player starts (level-root space) and how he looks at first: the same as
-# make_game_scene's START and look_angle.
-START = [0, 1, -30]
-
-
-def look_angle(level):
-    return [0, 90, 180, 270, 45, 135, 225, 315][(level - 1) % 8]
-
-
-def ahead(level, distance, side=0.0, height=0.0):
-    """A point `distance` units in front of the start point along the level's start view,
-    `side` units to its right, `height` above the ground."""
-    a = math.radians(look_angle(level))
-    fx, fz = math.sin(a), math.cos(a)
-    rx, rz = math.cos(a), -math.sin(a)
-    return [round(START[0] + fx * distance + rx * side, 3), height, round(START[2] + fz * distance + rz * side, 3)]
-
-
-def obj(name, components=(), children=(), id=None, active=True, layer=0, tag=None, position=None,
-        rotation=None, scale=None):
-    o = {"name": name}
-    if id:
-        o["id"] = id
-    if tag:
-        o["tag"] = tag
-    if layer:
-        o["layer"] = layer
-    if not active:
-        o["active"] = False
-    if position is not None:
-        o["position"] = list(position)
-    if rotation is not None:
-        o["rotation"] = list(rotation)
-    if scale is not None:
-        o["scale"] = list(scale)
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
 
 def mesh(shape, color):
     return {"type": "MeshRenderer", "fields": {"shape": shape, "color": color}}
