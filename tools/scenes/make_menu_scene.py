@@ -30,7 +30,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_parts import call, rect, stretch, text  # noqa: E402
+from scene_parts import call, rect, scene_object, stretch, text  # noqa: E402
 import options_panels  # noqa: E402
 
 LEVELS = 50
@@ -77,17 +77,8 @@ def switch():
 
 
 def obj(name, components=(), children=(), id=None, active=True):
-    o = {"name": name}
-    if id:
-        o["id"] = id
-    o["layer"] = UI_LAYER
-    if not active:
-        o["active"] = False
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
+    """A UI object of the scene."""
+    return scene_object(name, components, children, id, active, layer=UI_LAYER)
 
 
 def label(value, size=28, color=INK, name="Label", active=True, align=(0.5, 0.5), inset=0):

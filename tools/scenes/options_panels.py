@@ -10,7 +10,7 @@ two panels in both, over whatever opened them (the main menu, the pause panel).
 The keys and the action order must match game/progress/options.hpp and actions.hpp.
 """
 
-from scene_parts import call, rect, stretch, text
+from scene_parts import call, rect, scene_object, stretch, text
 
 UI_LAYER = 5
 INK = "#f2f4f7"
@@ -44,17 +44,8 @@ ACTIONS = ["Move forward", "Move back", "Move left", "Move right", "Fire", "Aim"
 
 
 def obj(name, components=(), children=(), id=None, active=True):
-    o = {"name": name}
-    if id:
-        o["id"] = id
-    o["layer"] = UI_LAYER
-    if not active:
-        o["active"] = False
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
+    """A UI object of the scene."""
+    return scene_object(name, components, children, id, active, layer=UI_LAYER)
 
 
 def image(color, raycast=True):
