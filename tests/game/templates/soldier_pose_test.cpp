@@ -18,6 +18,7 @@
 #include "framework/player/shooter_player.hpp"
 #include "framework/weapons/shot.hpp"
 #include "game/level/game_scene_fixture.hpp"
+#include "game/templates/player_shot.hpp"
 
 namespace game {
 namespace {
@@ -78,13 +79,7 @@ class SoldierPose : public ::testing::TestWithParam<const char*> {
   }
 
   framework::ShotOutcome playerShot(engine::Vec3 target, float damage) {
-    framework::Shot shot;
-    shot.origin = player->transform().position();
-    shot.aim = engine::math::lookRotation(glm::normalize(target - shot.origin));
-    shot.damage = damage;
-    shot.attacker = engine::Ref<engine::GameObject>(player);
-    shot.attackerFaction = framework::kPlayerFaction;
-    return framework::fireShot(engine, shot);
+    return testing::playerShot(engine, *player, target, damage);
   }
 
   engine::Engine engine;
