@@ -25,6 +25,7 @@
 #include "game/level/game_manager.hpp"
 #include "game/level/ui_manager.hpp"
 #include "game/npc/ai.hpp"
+#include "game/progress/levels.hpp"
 #include "game/progress/scenes.hpp"
 #include "game/progress/stored_keys.hpp"
 
@@ -94,10 +95,11 @@ bool standingEnemyProp(const framework::BreakableProp& prop) {
 std::string AutoplayReport::line() const {
   std::string outcomeText = outcome == Outcome::Won ? "won" : outcome == Outcome::Lost ? "lost" : "timed out";
   if (outcome == Outcome::Lost && !reason.empty()) outcomeText += " (" + reason + ")";
+  char limit[32] = "no limit";
+  if (timeLimit > 0.0f) std::snprintf(limit, sizeof limit, "%.0f s", timeLimit);
   char buffer[256];
-  std::snprintf(buffer, sizeof buffer, "level %d: %s, %.1f s of %.0f s, %d of %d rounds, %d kills, %d hits taken, %.2f s wall",
-                level, outcomeText.c_str(), timeUsed, timeLimit, roundsUsed, roundsGiven, kills, hitsTaken,
-                wallSeconds);
+  std::snprintf(buffer, sizeof buffer, "level %d: %s, %.1f s of %s, %d of %d rounds, %d kills, %d hits taken, %.2f s wall",
+                level, outcomeText.c_str(), timeUsed, limit, roundsUsed, roundsGiven, kills, hitsTaken, wallSeconds);
   return buffer;
 }
 
@@ -293,6 +295,16 @@ struct LevelWatch {
   int hitsTaken = 0;
 };
 
+// Rounds fired so far by the player's guns.
+int roundsFired(engine::Engine& engine) {
+  int fired = 0;
+  engine::GameObject* player = playerObject(engine);
+  if (!player) return 0;
+  for (auto* gun : player->getComponentsInChildren<framework::Firearm>(true))
+    if (!gun->unarmed && !gun->melee()) fired += gun->shotsFired();
+  return fired;
+}
+
 // Rounds the player holds now: every gun's magazine and reserve.
 int roundsHeld(engine::Engine& engine) {
   int rounds = 0;
@@ -304,6 +316,15 @@ int roundsHeld(engine::Engine& engine) {
 }
 
 bool panelShowing(const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+// Survival is won for the bot once it has broken this many bottles with chances left.
+constexpr int kSurvivalGoal = 60;
+
+// Bottles broken in survival, as its counter shows them.
+int bottlesBroken(const game::level::GameManager* manager) {
+  if (!manager || !manager->EnemyCounterText) return 0;
+  return std::atoi(manager->EnemyCounterText->text.c_str());
+}
 
 }  // namespace
 
@@ -361,6 +382,7 @@ AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* stuckWatch
   LevelWatch watch;
   watch.roundsGiven = roundsHeld(engine);
   report.roundsGiven = watch.roundsGiven;
+  const int firedAtStart = roundsFired(engine);
   const int enemiesAtStart = manager->remainingEnemies();
   if (auto* player = playerObject(engine))
     if (auto* shooter = player->getComponent<framework::ShooterPlayer>()) watch.lastHitPoints = shooter->hitPoints;
@@ -380,6 +402,11 @@ AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* stuckWatch
       if (ui->FailReason) report.reason = ui->FailReason->text;
       break;
     }
+    if (level == game::progress::kSurvivalLevel &&
+        bottlesBroken(game::level::GameManager::instance.get()) >= kSurvivalGoal) {
+      report.outcome = AutoplayReport::Outcome::Won;
+      break;
+    }
     if (engine.time().time() - start > limit) {
       report.outcome = AutoplayReport::Outcome::TimedOut;
       break;
@@ -395,8 +422,11 @@ AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* stuckWatch
       }
   }
   report.timeUsed = engine.time().time() - start;
-  report.roundsUsed = std::max(0, watch.roundsGiven - roundsHeld(engine));
-  if (auto* m = game::level::GameManager::instance.get()) report.kills = std::max(0, enemiesAtStart - m->remainingEnemies());
+  // Counted as shots, since survival refills the magazine on the way.
+  report.roundsUsed = std::max(0, roundsFired(engine) - firedAtStart);
+  if (auto* m = game::level::GameManager::instance.get())
+    report.kills = level == game::progress::kSurvivalLevel ? bottlesBroken(m)
+                                                          : std::max(0, enemiesAtStart - m->remainingEnemies());
   report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   return report;
 }

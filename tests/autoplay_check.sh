@@ -12,8 +12,8 @@ echo "$line" | awk '
       if ($(i + 1) == "s" && $(i + 2) == "of") { used = $i; limit = $(i + 3) }
       if ($(i + 1) == "of" && $(i + 3) == "rounds,") { fired = $i; given = $(i + 2) }
     }
-    if (limit > 0 && used > 0.8 * limit) { print "too little time to spare"; exit 1 }
-    if (given > 0 && fired > 0.8 * given) { print "too few rounds to spare"; exit 1 }
+    if (limit + 0 > 0 && used > 0.8 * limit) { print "too little time to spare"; exit 1 }
+    if (given + 0 > 0 && fired > 0.8 * given) { print "too few rounds to spare"; exit 1 }
     exit 0
   }
   { print "not won"; exit 1 }'
