@@ -14,21 +14,13 @@
 #include "engine/core/random.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/anim/clip_library.hpp"
-#include "engine/anim/register.hpp"
 #include "engine/audio/audio_system.hpp"
-#include "engine/audio/register.hpp"
 #include "engine/fx/particle_emitter.hpp"
-#include "engine/fx/register.hpp"
 #include "engine/nav/nav_world.hpp"
-#include "engine/nav/register.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/input/bindings.hpp"
 #include "engine/input/devices.hpp"
-#include "engine/input/register.hpp"
 #include "engine/input/touch_controls.hpp"
-#include "engine/physics/register.hpp"
-#include "engine/render/register.hpp"
-#include "engine/ui/register.hpp"
 #include "game/npc/soldier_list.hpp"
 #include "game/register.hpp"
 
@@ -37,16 +29,8 @@ namespace app {
 namespace fs = std::filesystem;
 
 void registerComponents(engine::ComponentRegistry& registry) {
-  engine::ui::registerComponents(registry);
-  engine::anim::registerComponents(registry);
-  engine::fx::registerComponents(registry);
-  engine::audio::registerComponents(registry);
-  engine::physics::registerComponents(registry);
-  engine::nav::registerComponents(registry);
-  engine::input::registerComponents(registry);
-  engine::render::registerComponents(registry);
+  game::registerContentComponents(registry);
   registerPlaceholderComponents(registry);
-  game::registerComponents(registry);
 }
 
 fs::path findContent(const fs::path& requested) {

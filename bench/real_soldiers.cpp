@@ -33,22 +33,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/register.hpp"
 #include "engine/audio/audio_system.hpp"
-#include "engine/audio/register.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/type_builder.hpp"
-#include "engine/fx/register.hpp"
-#include "engine/input/register.hpp"
 #include "engine/nav/nav_world.hpp"
-#include "engine/nav/register.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
-#include "engine/physics/register.hpp"
-#include "engine/render/register.hpp"
 #include "engine/scene_io/scene_file.hpp"
-#include "engine/ui/register.hpp"
 #include "framework/npc/npc_roster.hpp"
 #include "framework/npc/waypoint_route.hpp"
 #include "framework/player/player_motor.hpp"
@@ -123,15 +115,7 @@ TALON_DEFINE_COMPONENT(CircleWalk) { b.executionOrder(-1000); }
 /// navigation services made before any scene, as the app does at start-up.
 void prepareEngine(engine::Engine& engine, const std::filesystem::path& content) {
   engine::audio::startAudio(engine, engine::audio::AudioMode::Silent).setContentRoot(content);
-  engine::ui::registerComponents(engine.registry());
-  engine::anim::registerComponents(engine.registry());
-  engine::fx::registerComponents(engine.registry());
-  engine::audio::registerComponents(engine.registry());
-  engine::physics::registerComponents(engine.registry());
-  engine::nav::registerComponents(engine.registry());
-  engine::input::registerComponents(engine.registry());
-  engine::render::registerComponents(engine.registry());
-  game::registerComponents(engine.registry());
+  game::registerContentComponents(engine.registry());
   engine.registry().add<CircleWalk>();
   engine::physics::physicsWorld(engine);
   engine::nav::navWorld(engine);

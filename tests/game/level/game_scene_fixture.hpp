@@ -9,18 +9,10 @@
 #include <memory>
 
 #include "engine/anim/clip_library.hpp"
-#include "engine/anim/register.hpp"
 #include "engine/audio/audio_system.hpp"
-#include "engine/audio/register.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/fx/register.hpp"
-#include "engine/input/register.hpp"
 #include "engine/nav/nav_world.hpp"
-#include "engine/nav/register.hpp"
-#include "engine/physics/register.hpp"
-#include "engine/render/register.hpp"
 #include "engine/scene_io/scene_file.hpp"
-#include "engine/ui/register.hpp"
 #include "game/register.hpp"
 
 namespace game::level::testing {
@@ -33,15 +25,7 @@ inline const std::filesystem::path kContent =
 inline void prepareForGameContent(engine::Engine& engine) {
   engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
   engine::anim::startClips(engine, kContent);
-  engine::ui::registerComponents(engine.registry());
-  engine::anim::registerComponents(engine.registry());
-  engine::fx::registerComponents(engine.registry());
-  engine::audio::registerComponents(engine.registry());
-  engine::physics::registerComponents(engine.registry());
-  engine::nav::registerComponents(engine.registry());
-  engine::input::registerComponents(engine.registry());
-  engine::render::registerComponents(engine.registry());
-  game::registerComponents(engine.registry());
+  game::registerContentComponents(engine.registry());
   engine::nav::navWorld(engine);
 }
 

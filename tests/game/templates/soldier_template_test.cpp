@@ -29,6 +29,7 @@
 #include "game/level/game_scene_fixture.hpp"
 #include "game/templates/player_shot.hpp"
 #include "game/npc/ai.hpp"
+#include "game/register.hpp"
 
 namespace game {
 namespace {
@@ -308,8 +309,7 @@ INSTANTIATE_TEST_SUITE_P(BothSides, SoldierTemplate, ::testing::Values("soldier_
 
 TEST(RouteTemplates, LoadAsEmptyPlacementAndRoute) {
   engine::Engine engine;
-  engine::physics::registerComponents(engine.registry());
-  game::registerComponents(engine.registry());
+  game::registerContentComponents(engine.registry());
   engine::scene_io::TemplateLibrary templates(engine, level::testing::kContent / "templates");
   std::string error;
   engine::GameObject* waypoint = templates.get("waypoint", error);
