@@ -79,8 +79,8 @@ void DebugPanel::draw(Engine& engine, const FrameStats& stats, Vec2 size, bool& 
                 stats.gpuWaitMs);
     ImGui::Text("draw calls %d (scene %d, particles %d, UI %d, overlay %d)", stats.drawCalls, stats.sceneDrawCalls,
                 stats.particleDrawCalls, stats.uiDrawCalls, stats.overlayDrawCalls);
-    ImGui::Text("triangles %d, meshes %d, particles %d, UI items %d", stats.triangles, stats.meshesDrawn,
-                stats.particlesDrawn, stats.uiItems);
+    ImGui::Text("triangles %d, meshes %d, particles %d, UI items %d, views %d", stats.triangles, stats.meshesDrawn,
+                stats.particlesDrawn, stats.uiItems, stats.viewsDrawn);
     ImGui::Text("time %.2f s, scale %.2f, frame %lld", engine.time().time(), engine.time().timeScale(),
                 static_cast<long long>(engine.time().frameCount()));
     ImGui::Checkbox("Debug overlay (F3)", &overlay);
