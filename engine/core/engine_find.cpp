@@ -8,10 +8,10 @@ namespace engine {
 
 template <class Match>
 GameObject* Engine::firstObject(bool activeOnly, Match&& match) const {
-  // Game code looks the player and the managers up every frame, in a scene of thousands of
-  // objects of which most hang under switched-off roots: skipping those subtrees is most of the
-  // saving. Below an inactive object everything is inactive, except while an object is
-  // switching off and its children have not followed yet.
+  // Game code looks the player and the managers up several times a frame; the walk skips what
+  // hangs under switched-off objects (hidden panels, spent spawns). Below an inactive object
+  // everything is inactive, except while an object is switching off and its children have not
+  // followed yet.
   const bool skipInactiveSubtrees = activeOnly && !GameObject::deactivationUnderway();
   // The walk's stack is kept from call to call; a search started from inside `match` gets a
   // fresh one.
@@ -26,8 +26,8 @@ GameObject* Engine::firstObject(bool activeOnly, Match&& match) const {
     }
   } giveBack{stack};
 
-  auto searchScene = [&](const Scene& scene) -> GameObject* {
-    stack.assign(scene.roots_.rbegin(), scene.roots_.rend());
+  auto searchTree = [&](GameObject* root) -> GameObject* {
+    stack.assign(1, root);
     while (!stack.empty()) {
       GameObject* o = stack.back();
       stack.pop_back();
@@ -40,6 +40,12 @@ GameObject* Engine::firstObject(bool activeOnly, Match&& match) const {
       const auto& children = o->transform().children();
       for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
+    return nullptr;
+  };
+  // Root by root, so that an object found early costs no copy of the whole root list.
+  auto searchScene = [&](const Scene& scene) -> GameObject* {
+    for (GameObject* root : scene.roots_)
+      if (GameObject* found = searchTree(root)) return found;
     return nullptr;
   };
   for (const auto& scene : scenes_)
