@@ -17,13 +17,22 @@
 
 namespace {
 
+// The run's own template folder, removed when the run ends: the corpus replays run one process
+// a file, and would otherwise leave a folder each behind.
+struct TemplateFolder {
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("talon-fuzz-scene-" + std::to_string(::getpid()));
+  std::filesystem::path templates = root / "templates";
+  TemplateFolder() { std::filesystem::create_directories(templates); }
+  ~TemplateFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+};
+
 const std::filesystem::path& templateDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("talon-fuzz-scene-" + std::to_string(::getpid())) / "templates";
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  static const TemplateFolder folder;
+  return folder.templates;
 }
 
 }  // namespace
