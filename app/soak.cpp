@@ -90,7 +90,7 @@ int runSoak(GameApp& game, double hours, std::ostream& out) {
   const double goal = hours * 3600.0;
   double played = 0.0;
   int round = 0;
-  int won = 0, lost = 0, timedOut = 0;
+  int won = 0, lost = 0, timedOut = 0, notPlayed = 0;
   // How often each level ended without a win, and how: "level 12 timed out" -> count.
   std::map<std::string, int> notWon;
   std::vector<std::string> stuck;
@@ -101,6 +101,7 @@ int runSoak(GameApp& game, double hours, std::ostream& out) {
     double wall = 0.0;
     int frames = 0;
     std::string roundNotWon;
+    const double playedBefore = played;
     for (int level = 1; level <= 51 && played < goal; ++level) {
       const int framesBefore = game.framesRun();
       const AutoplayReport report = playLevel(game, level, &watch);
@@ -115,7 +116,15 @@ int runSoak(GameApp& game, double hours, std::ostream& out) {
       ledger.add(sample);
       wall += sample.wallSeconds;
       frames += sample.frames;
-      if (report.won()) {
+      if (report.timeUsed <= 0.0f) {
+        // Ended before its first frame: the level did not load (or holds no level manager), and
+        // whatever the panels showed was left from the level before.
+        ++notPlayed;
+        const std::string what = "level " + std::to_string(level) + " not played" +
+                                 (report.reason.empty() ? "" : " (" + report.reason + ")");
+        ++notWon[what];
+        roundNotWon += (roundNotWon.empty() ? "; not won: " : ", ") + what;
+      } else if (report.won()) {
         ++won;
       } else {
         (report.outcome == AutoplayReport::Outcome::Lost ? lost : timedOut) += 1;
@@ -131,14 +140,18 @@ int runSoak(GameApp& game, double hours, std::ostream& out) {
                   round, played / 3600.0, statusKilobytes("VmRSS:"), liveObjects(game.engine()),
                   frames > 0 ? 1000.0 * wall / frames : 0.0);
     out << line << roundNotWon << "\n" << std::flush;
+    if (played <= playedBefore) {
+      out << "soak: round " << round << " played no game time; stopping\n";
+      break;
+    }
   }
 
   const SoakGrowth growth = ledger.growth();
   char summary[768];
   int length = std::snprintf(summary, sizeof summary,
-                             "soak: %.2f h of game time in %d rounds; levels won %d, lost %d, timed out %d\n"
+                             "soak: %.2f h of game time in %d rounds; levels won %d, lost %d, timed out %d, not played %d\n"
                              "soak: peak memory %ld KiB\n",
-                             played / 3600.0, round, won, lost, timedOut, statusKilobytes("VmHWM:"));
+                             played / 3600.0, round, won, lost, timedOut, notPlayed, statusKilobytes("VmHWM:"));
   if (growth.measured) {
     length += std::snprintf(summary + length, sizeof summary - length,
                             "soak: growth from round %d to round %d over its %d levels: memory %+ld KiB, frame cost "
@@ -154,7 +167,7 @@ int runSoak(GameApp& game, double hours, std::ostream& out) {
   out << summary;
   for (const auto& [what, times] : notWon) out << "soak: not won: " << what << ", " << times << " times in " << round << " rounds\n";
   for (const std::string& name : stuck) out << "soak: stuck: " << name << "\n";
-  return stuck.empty() && !growth.grew() ? 0 : 1;
+  return stuck.empty() && notPlayed == 0 && !growth.grew() ? 0 : 1;
 }
 
 }  // namespace app

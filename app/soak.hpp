@@ -60,8 +60,9 @@ class SoakLedger {
 /// Plays levels 1 to 51 in turn until `hours` of game time have gone, printing a line per round
 /// (memory, live objects, frame cost, the levels not won) and a summary: peak memory, growth of
 /// memory, frame cost and live objects, the levels not won and how often, and soldiers stuck for
-/// more than 10 s with a target (a crash ends the process, which the caller sees). 0 when no
-/// soldier got stuck and nothing grew.
+/// more than 10 s with a target (a crash ends the process, which the caller sees). A level that
+/// ends before its first frame did not load and counts as not played; a round without any game
+/// time stops the soak. 0 when every level was played, no soldier got stuck and nothing grew.
 int runSoak(GameApp& game, double hours, std::ostream& out);
 
 }  // namespace app

@@ -2,11 +2,18 @@
 
 #include "app/soak.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/game_app.hpp"
+#include "app/options.hpp"
 
 namespace app {
 namespace {
@@ -92,6 +99,29 @@ TEST(SoakLedger, NothingIsMeasuredBeforeAThirdRound) {
   EXPECT_FALSE(soak(2, kLevels).growth().measured);
   EXPECT_FALSE(soak(2, kLevels).growth().grew());
   EXPECT_FALSE(SoakLedger{}.growth().measured);
+}
+
+// A game whose levels never load (here: content without any) gives the soak no game time; it
+// must say so and stop, not go round for ever.
+TEST(Soak, StopsWithAFailureWhenNoLevelCanBePlayed) {
+  namespace fs = std::filesystem;
+  const fs::path repo = fs::weakly_canonical(fs::absolute(__FILE__)).parent_path().parent_path().parent_path();
+  Options options;
+  options.headless = true;
+  options.dataDir = fs::temp_directory_path() / ("talon-soak-" + std::to_string(::getpid()));
+  options.content = repo / "tests" / "fixtures" / "driver-content";
+  options.freshData = true;
+  {
+    GameApp game(options);
+    std::string error;
+    ASSERT_TRUE(game.start(error)) << error;
+    std::ostringstream out;
+    EXPECT_EQ(runSoak(game, 1.0, out), 1);
+    EXPECT_THAT(out.str(), ::testing::HasSubstr("level 1 not played"));
+    EXPECT_THAT(out.str(), ::testing::HasSubstr("played no game time"));
+  }
+  std::error_code ignored;
+  fs::remove_all(options.dataDir, ignored);
 }
 
 }  // namespace
