@@ -7,6 +7,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "app/autoplay.hpp"
 #include "app/game_app.hpp"
@@ -91,8 +92,8 @@ int runSoak(GameApp& game, double hours, std::ostream& out) {
   double played = 0.0;
   int round = 0;
   int won = 0, lost = 0, timedOut = 0, notPlayed = 0;
-  // How often each level ended without a win, and how: "level 12 timed out" -> count.
-  std::map<std::string, int> notWon;
+  // How often each level ended without a win, and how: (12, "timed out") -> rounds.
+  std::map<std::pair<int, std::string>, int> notWon;
   std::vector<std::string> stuck;
   SoakLedger ledger;
   StuckSoldierWatch watch;
@@ -120,17 +121,16 @@ int runSoak(GameApp& game, double hours, std::ostream& out) {
         // Ended before its first frame: the level did not load (or holds no level manager), and
         // whatever the panels showed was left from the level before.
         ++notPlayed;
-        const std::string what = "level " + std::to_string(level) + " not played" +
-                                 (report.reason.empty() ? "" : " (" + report.reason + ")");
-        ++notWon[what];
-        roundNotWon += (roundNotWon.empty() ? "; not won: " : ", ") + what;
+        const std::string how = "not played" + (report.reason.empty() ? "" : " (" + report.reason + ")");
+        ++notWon[{level, how}];
+        roundNotWon += (roundNotWon.empty() ? "; not won: level " : ", level ") + std::to_string(level) + " " + how;
       } else if (report.won()) {
         ++won;
       } else {
         (report.outcome == AutoplayReport::Outcome::Lost ? lost : timedOut) += 1;
-        const std::string what = "level " + std::to_string(level) + " " + outcomeText(report);
-        ++notWon[what];
-        roundNotWon += (roundNotWon.empty() ? "; not won: " : ", ") + what;
+        const std::string how = outcomeText(report);
+        ++notWon[{level, how}];
+        roundNotWon += (roundNotWon.empty() ? "; not won: level " : ", level ") + std::to_string(level) + " " + how;
       }
       for (const std::string& name : watch.stuck()) stuck.push_back("level " + std::to_string(level) + " " + name);
       watch.clear();
@@ -154,7 +154,7 @@ int runSoak(GameApp& game, double hours, std::ostream& out) {
                              played / 3600.0, round, won, lost, timedOut, notPlayed, statusKilobytes("VmHWM:"));
   if (growth.measured) {
     length += std::snprintf(summary + length, sizeof summary - length,
-                            "soak: growth from round %d to round %d over its %d levels: memory %+ld KiB, frame cost "
+                            "soak: growth from round %d to round %d over the %d levels both played: memory %+ld KiB, frame cost "
                             "%+.3f ms, live objects %+d to %+d\n",
                             growth.fromRound, growth.toRound, growth.levels, growth.memoryKiB, growth.frameMs,
                             growth.leastObjects, growth.mostObjects);
@@ -165,7 +165,8 @@ int runSoak(GameApp& game, double hours, std::ostream& out) {
   std::snprintf(summary + length, sizeof summary - length, "soak: %zu soldiers stuck for more than %.0f s with a target\n",
                 stuck.size(), StuckSoldierWatch::kStuckSeconds);
   out << summary;
-  for (const auto& [what, times] : notWon) out << "soak: not won: " << what << ", " << times << " times in " << round << " rounds\n";
+  for (const auto& [what, rounds] : notWon)
+    out << "soak: not won: level " << what.first << " " << what.second << " in " << rounds << " of " << round << " rounds\n";
   for (const std::string& name : stuck) out << "soak: stuck: " << name << "\n";
   return stuck.empty() && notPlayed == 0 && !growth.grew() ? 0 : 1;
 }
