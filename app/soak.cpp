@@ -80,6 +80,14 @@ int liveObjects(engine::Engine& engine) {
   return n;
 }
 
+// One line of the printout, printf-style; lines longer than the buffer are cut.
+template <typename... Args>
+std::string format(const char* pattern, Args... args) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, pattern, args...);
+  return buffer;
+}
+
 std::string outcomeText(const AutoplayReport& report) {
   if (report.outcome == AutoplayReport::Outcome::TimedOut) return "timed out";
   return report.reason.empty() ? "lost" : "lost (" + report.reason + ")";
@@ -135,11 +143,11 @@ int runSoak(GameApp& game, double hours, std::ostream& out) {
       for (const std::string& name : watch.stuck()) stuck.push_back("level " + std::to_string(level) + " " + name);
       watch.clear();
     }
-    char line[256];
-    std::snprintf(line, sizeof line, "soak round %d: %.2f h played, memory %ld KiB, %d live objects, %.3f ms a frame",
-                  round, played / 3600.0, statusKilobytes("VmRSS:"), liveObjects(game.engine()),
-                  frames > 0 ? 1000.0 * wall / frames : 0.0);
-    out << line << roundNotWon << "\n" << std::flush;
+    out << format("soak round %d: %.2f h played, memory %ld KiB, %d live objects, %.3f ms a frame", round,
+                  played / 3600.0, statusKilobytes("VmRSS:"), liveObjects(game.engine()),
+                  frames > 0 ? 1000.0 * wall / frames : 0.0)
+        << roundNotWon << "\n"
+        << std::flush;
     if (played <= playedBefore) {
       out << "soak: round " << round << " played no game time; stopping\n";
       break;
@@ -147,24 +155,19 @@ int runSoak(GameApp& game, double hours, std::ostream& out) {
   }
 
   const SoakGrowth growth = ledger.growth();
-  char summary[768];
-  int length = std::snprintf(summary, sizeof summary,
-                             "soak: %.2f h of game time in %d rounds; levels won %d, lost %d, timed out %d, not played %d\n"
-                             "soak: peak memory %ld KiB\n",
-                             played / 3600.0, round, won, lost, timedOut, notPlayed, statusKilobytes("VmHWM:"));
+  out << format("soak: %.2f h of game time in %d rounds; levels won %d, lost %d, timed out %d, not played %d\n",
+                played / 3600.0, round, won, lost, timedOut, notPlayed)
+      << format("soak: peak memory %ld KiB\n", statusKilobytes("VmHWM:"));
   if (growth.measured) {
-    length += std::snprintf(summary + length, sizeof summary - length,
-                            "soak: growth from round %d to round %d over the %d levels both played: memory %+ld KiB, frame cost "
-                            "%+.3f ms, live objects %+d to %+d\n",
-                            growth.fromRound, growth.toRound, growth.levels, growth.memoryKiB, growth.frameMs,
-                            growth.leastObjects, growth.mostObjects);
+    out << format("soak: growth from round %d to round %d over the %d levels both played: memory %+ld KiB, frame cost "
+                  "%+.3f ms, live objects %+d to %+d\n",
+                  growth.fromRound, growth.toRound, growth.levels, growth.memoryKiB, growth.frameMs,
+                  growth.leastObjects, growth.mostObjects);
   } else {
-    length += std::snprintf(summary + length, sizeof summary - length,
-                            "soak: growth not measured: it needs a third round\n");
+    out << "soak: growth not measured: it needs a third round\n";
   }
-  std::snprintf(summary + length, sizeof summary - length, "soak: %zu soldiers stuck for more than %.0f s with a target\n",
-                stuck.size(), StuckSoldierWatch::kStuckSeconds);
-  out << summary;
+  out << format("soak: %zu soldiers stuck for more than %.0f s with a target\n", stuck.size(),
+                StuckSoldierWatch::kStuckSeconds);
   for (const auto& [what, rounds] : notWon)
     out << "soak: not won: level " << what.first << " " << what.second << " in " << rounds << " of " << round << " rounds\n";
   for (const std::string& name : stuck) out << "soak: stuck: " << name << "\n";
