@@ -124,11 +124,4 @@ int runAutoplay(GameApp& game, const std::vector<int>& levels, std::ostream& out
 /// margin of game time. With `watch`, every soldier is watched for being stuck.
 AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* watch = nullptr);
 
-/// The soak: plays levels 1 to 51 in turn, over and over, until `hours` of game time have gone,
-/// printing a line per round of levels and a summary: peak memory and its growth, frame cost and
-/// its growth, live objects and their growth, and soldiers stuck for more than 10 s with a
-/// target (a crash ends the process, which the caller sees). 0 when no soldier got stuck and
-/// neither memory nor live objects grew from the second round to the last.
-int runSoak(GameApp& game, double hours, std::ostream& out);
-
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "app/replay.hpp"
 #include "app/scenario.hpp"
 #include "app/services_setup.hpp"
+#include "app/soak.hpp"
 #include "app/timedemo.hpp"
 #include "engine/core/log.hpp"
 

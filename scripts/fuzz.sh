@@ -31,6 +31,8 @@ mkdir -p "$work/corpus" "$work/crashes" "tests/fuzz/regressions/$target"
 options=(-max_total_time="$seconds" -max_len=16384 -timeout=10 -artifact_prefix="$work/crashes/" -print_final_stats=1)
 case "$target" in
   scene | bindings | services | clips) options+=(-dict=tests/fuzz/json.dict) ;;
+  # The store syncs every write; on a disk that is a few runs a second, in memory hundreds.
+  settings) [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm ;;
 esac
 # A target that never crashed has no regressions folder yet.
 seeds=("tests/fuzz/corpus/$target")

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The soak: the bot plays every mission and survival in turn for HOURS of game time in the
 # release build, and prints per round of levels and at the end: peak memory and its growth, frame
-# cost and its growth, live objects and their growth, and soldiers stuck for more than 10 s with
-# a target. A crash shows as the game's own exit status. Exit status 0 when nothing grew and no
-# soldier got stuck.
+# cost and its growth, live objects and their growth (round 2 against the last round, over the
+# levels the last round played), the levels not won and how often, soldiers stuck for more than
+# 10 s with a target, and crashes. Exit status 0 when nothing grew and no soldier got stuck.
 #   scripts/soak.sh HOURS    (e.g. 10, or 0.17 for ten minutes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +19,8 @@ set +e
 status=$?
 set -e
 if [[ $status -gt 1 ]]; then
-  echo "soak: the game ended with status $status (a crash)"
+  echo "soak: crashes: 1 (the game ended with status $status)"
+else
+  echo "soak: crashes: 0"
 fi
 exit $status

@@ -282,6 +282,15 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::open(const std::filesy
       return nullptr;
     }
     if (!exec(db, "PRAGMA synchronous = FULL", failure)) return nullptr;
+    // A header whose write version is past what SQLite writes (a newer format, or damage to it)
+    // reads well and refuses every write: such a store would never keep the player's progress.
+    // Only a write shows it; this one is rolled back.
+    const std::string probe =
+        "BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; ROLLBACK";
+    if (!empty && !exec(db, probe.c_str(), failure)) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return nullptr;
+    }
   }
   if (empty) {
     const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateTable +

@@ -325,6 +325,19 @@ const UnusableFile kUnusableFiles[] = {
        bytes[at + 4] = '\0';
        writeBytes(file, bytes);
      }},
+    // A header whose write version is past what SQLite writes (a newer format, or damage to it):
+    // the store opens and reads, but would refuse every write the player's progress makes.
+    {"AHeaderThatForbidsWrites",
+     [](const std::filesystem::path& file) {
+       {
+         auto store = SettingsStore::open(file);
+         for (int i = 0; i < 100; ++i) store->setInt("key " + std::to_string(i), i);
+       }
+       std::string bytes = readBytes(file);
+       ASSERT_GT(bytes.size(), 100u);
+       bytes[18] = 10;
+       writeBytes(file, bytes);
+     }},
 };
 
 class UnusableSettingsFile : public SettingsStoreTest, public ::testing::WithParamInterface<UnusableFile> {};
