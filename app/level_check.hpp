@@ -3,6 +3,8 @@
 // menu's choice loads it, one frame is run (the level's set-up: the player at his start point,
 // the soldiers spawned on the navigation mesh), and the level is held to these rules:
 //
+//   load             the scene holds a level manager playing the level, its root and a player
+//                    (else nothing more is checked)
 //   start-on-mesh    the player's start point (his feet) lies on the navigation mesh
 //   soldier-on-mesh  every soldier of the level finds the mesh where he stands (his agent's own
 //                    placement rule)
