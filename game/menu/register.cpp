@@ -6,6 +6,7 @@
 #include "game/menu/mission_caption.hpp"
 #include "game/menu/reward_system.hpp"
 #include "game/menu/weapon_shop.hpp"
+#include "game/menu/weapon_showcase.hpp"
 
 namespace game::menu {
 
@@ -16,6 +17,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<WeaponMenuScript>();
   registry.add<WeaponMenuSurvivalScript>();
   registry.add<ActiveSwitch>();
+  registry.add<WeaponShowcase>();
   registry.add<MissionCaption>();
 }
 

@@ -8,12 +8,10 @@
 #include <string>
 
 #include "engine/audio/audio_system.hpp"
-#include "engine/audio/register.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/scene_io/scene_file.hpp"
 #include "engine/ui/event_system.hpp"
-#include "engine/ui/register.hpp"
 #include "engine/ui/text.hpp"
 #include "game/menu/canvas_main_menu.hpp"
 #include "game/register.hpp"
@@ -30,9 +28,7 @@ class MissionSelect : public ::testing::Test {
   void SetUp() override {
     CanvasMainMenu::Mainpanel = true;
     engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
-    engine::audio::registerComponents(engine.registry());
-    engine::ui::registerComponents(engine.registry());
-    game::registerComponents(engine.registry());
+    game::registerContentComponents(engine.registry());
     templates = std::make_unique<engine::scene_io::TemplateLibrary>(engine, kContent / "templates");
     auto source = std::make_unique<engine::scene_io::SceneFileSource>(kContent, templates.get());
     ASSERT_TRUE(source->ok()) << source->error();
