@@ -72,9 +72,9 @@ void followCapture(const engine::input::Input& input, engine::input::InputDevice
 }  // namespace
 
 std::unique_ptr<render::RenderContext> openView(Options& options, const std::filesystem::path& content) {
-  // A screenshot and a timedemo work anywhere: on the screen when there is one, offscreen
+  // A screenshot, a timedemo and the level check's draw calls work anywhere: on the screen when there is one, offscreen
   // otherwise.
-  const bool drawAnywhere = !options.screenshot.empty() || !options.timedemo.empty();
+  const bool drawAnywhere = !options.screenshot.empty() || !options.timedemo.empty() || options.checkLevels;
   if (options.headless && !drawAnywhere) return nullptr;
   render::WindowOptions window;
   window.fullscreen = options.fullscreen && !options.headless;

@@ -7,6 +7,7 @@
 #include "app/autoplay.hpp"
 #include "app/desktop.hpp"
 #include "app/game_app.hpp"
+#include "app/level_check.hpp"
 #include "app/replay.hpp"
 #include "app/scenario.hpp"
 #include "app/services_setup.hpp"
@@ -71,6 +72,14 @@ int main(int argc, char** argv) {
   }
 
   if (options.soakHours) return app::runSoak(game, *options.soakHours, std::cout);
+  if (options.checkLevels) {
+    std::vector<int> levels;
+    if (options.level)
+      levels.push_back(*options.level);
+    else
+      for (int level = 1; level <= 51; ++level) levels.push_back(level);
+    return app::runLevelCheck(game, levels, view.get(), std::cout);
+  }
   if (options.autoplay) {
     std::vector<int> levels;
     if (options.allLevels)

@@ -68,6 +68,10 @@ std::string usage() {
          "  --all              with --autoplay: levels 1 to 51, one after another\n"
          "  --soak HOURS       the bot plays every level in turn for HOURS of game time and\n"
          "                     prints memory, frame cost, live objects and stuck soldiers\n"
+         "  --check-levels     check --level N (or every level): start and soldiers on the\n"
+         "                     navigation mesh, waypoints and objectives reachable, nobody\n"
+         "                     seeing the start, the phone's budget, time and rounds for the\n"
+         "                     bot; one line per broken rule, exit status 1 on any\n"
          "  --screenshot FILE  write a PNG of the last frame (after --frames N; works without a display)\n"
          "  --touch            show the on-screen touch controls\n"
          "  --fullscreen       open the window full screen\n"
@@ -148,6 +152,9 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
     } else if (arg == "--autoplay") {
       out.autoplay = true;
       out.headless = true;
+    } else if (arg == "--check-levels") {
+      out.checkLevels = true;
+      out.headless = true;
     } else if (arg == "--all") {
       out.allLevels = true;
     } else if (arg == "--soak") {
@@ -196,6 +203,8 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
   }
   if (out.autoplay && !out.level && !out.allLevels) return error = "--autoplay needs --level N or --all", false;
   if (out.allLevels && !out.autoplay) return error = "--all goes with --autoplay", false;
+  if (out.checkLevels && (out.autoplay || out.soakHours || !out.script.empty()))
+    return error = "--check-levels goes alone, with --level N at most", false;
   if (!out.replay.empty() + !out.timedemo.empty() + !out.record.empty() > 1)
     return error = "--record, --replay and --timedemo go one at a time", false;
   // Checked once the step is known, wherever on the line it stands.

@@ -32,6 +32,7 @@ struct Options {
   bool autoplay = false;            // --autoplay: the bot plays --level N, or every level with --all
   bool allLevels = false;           // --all
   std::optional<double> soakHours;  // --soak HOURS: the bot plays every level in turn that long
+  bool checkLevels = false;         // --check-levels: the level check, of --level N or every level
   std::filesystem::path record;     // --record FILE: write a recording of the run
   std::filesystem::path replay;     // --replay FILE: play a recording back headless and check it
   std::filesystem::path timedemo;   // --timedemo FILE: play a recording back, rendered, and time it

@@ -3,6 +3,7 @@
 #include "game/menu/active_switch.hpp"
 #include "game/menu/canvas_main_menu.hpp"
 #include "game/menu/load_level.hpp"
+#include "game/menu/mission_caption.hpp"
 #include "game/menu/reward_system.hpp"
 #include "game/menu/weapon_shop.hpp"
 #include "game/menu/weapon_showcase.hpp"
@@ -17,6 +18,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<WeaponMenuSurvivalScript>();
   registry.add<ActiveSwitch>();
   registry.add<WeaponShowcase>();
+  registry.add<MissionCaption>();
 }
 
 }  // namespace game::menu

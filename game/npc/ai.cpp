@@ -567,7 +567,7 @@ void AI::CanSeeTarget() {
     return;
   }
 
-  const Vec3 eye = transform().position() + upVec * eyeHeight;
+  const Vec3 eye = eyePoint();
   framework::PlayerMotor* motor = FPSWalker.get();
   engine::physics::CapsuleCollider* capsule = motor ? motor->capsule.get() : nullptr;
   if (motor && !capsule) capsule = motor->gameObject().getComponent<engine::physics::CapsuleCollider>();
@@ -630,24 +630,15 @@ void AI::CanSeeTarget() {
   targetPos = aim;
   targetDistance = glm::distance(eye, aim);
   targetDirection = targetDistance > 0.0f ? (aim - eye) / targetDistance : Vec3(0.0f);
-  if (targetDistance > attackRangeAmt) {
+  const SightLine line = traceSight(aimed, eye, targetDirection, targetDistance, blindBehind(playerTarget));
+  if (line == SightLine::OutOfReach) {
     targetVisible = false;
     sightBlocked = true;
     return;
   }
-  // An ally the player has not hurt does not see through the player: his ray meets the player's
-  // body wherever it stands. Only then: the hits come unsorted, and for anyone else the player is
-  // the target, whose own hit delivered before a wall's would count as seen.
-  uint32_t sightLayers = static_cast<uint32_t>(searchMask);
-  if (factionNum == 1 && !playerAttacked) sightLayers |= playerBodyLayers_;
-  engine::physics::physicsWorld(engine()).raycastAll(eye, targetDirection, targetDistance,
-                                                     engine::physics::QueryFilter(sightLayers), hits);
   sightBlocked = false;
 
-  // Behind the soldier, while he is calm, the player goes unseen.
-  const bool sprinting = motor && motor->sprinting;
-  if (!huntPlayer && timeout < now && attackedTime + kHitAlarm < now && playerTarget && !heardPlayer && !sprinting &&
-      glm::dot(targetDirection, transform().forward()) < kBehindDot) {
+  if (line == SightLine::Behind) {
     sightBlocked = true;
     playerIsBehind = true;
     targetVisible = false;
@@ -655,8 +646,7 @@ void AI::CanSeeTarget() {
   }
   playerIsBehind = false;
 
-  const bool blocked = hitsBlockSight(aimed);
-  if (!blocked) {
+  if (line == SightLine::Clear) {
     targetVisible = true;
     pursueTarget = targetIsLeanPoint();
     playerInSight = playerTarget;
@@ -672,6 +662,41 @@ void AI::CanSeeTarget() {
     timeout = now + kSearchTime;
   }
   targetVisible = false;
+}
+
+Vec3 AI::eyePoint() const { return transform().position() + upVec * eyeHeight; }
+
+bool AI::blindBehind(bool playerTarget) const {
+  // Behind the soldier, while he is calm, the player goes unseen.
+  const float now = time().time();
+  const framework::PlayerMotor* motor = FPSWalker.get();
+  const bool sprinting = motor && motor->sprinting;
+  return !huntPlayer && timeout < now && attackedTime + kHitAlarm < now && playerTarget && !heardPlayer && !sprinting;
+}
+
+AI::SightLine AI::traceSight(const engine::GameObject& aimed, Vec3 eye, Vec3 direction, float distance,
+                             bool blindBehindNow) {
+  if (distance > attackRangeAmt) return SightLine::OutOfReach;
+  // An ally the player has not hurt does not see through the player: his ray meets the player's
+  // body wherever it stands. Only then: the hits come unsorted, and for anyone else the player is
+  // the target, whose own hit delivered before a wall's would count as seen.
+  uint32_t sightLayers = static_cast<uint32_t>(searchMask);
+  if (factionNum == 1 && !playerAttacked) sightLayers |= playerBodyLayers_;
+  engine::physics::physicsWorld(engine()).raycastAll(eye, direction, distance,
+                                                     engine::physics::QueryFilter(sightLayers), hits);
+  if (blindBehindNow && glm::dot(direction, transform().forward()) < kBehindDot) return SightLine::Behind;
+  return hitsBlockSight(aimed) ? SightLine::Blocked : SightLine::Clear;
+}
+
+bool AI::wouldSeePlayer() {
+  engine::GameObject* player = playerTransform.get();
+  if (!player || !player->activeInHierarchy()) return false;
+  updateReach();
+  const Vec3 eye = eyePoint();
+  const Vec3 aim = player->transform().position() + player->transform().up() * playerEyeHeight();
+  const float distance = glm::distance(eye, aim);
+  const Vec3 direction = distance > 0.0f ? (aim - eye) / distance : Vec3(0.0f);
+  return traceSight(*player, eye, direction, distance, blindBehind(true)) == SightLine::Clear;
 }
 
 bool AI::hitsBlockSight(const engine::GameObject& aimed) {

@@ -203,6 +203,13 @@ class AI : public framework::NpcBrain {
   enum class Awareness { Calm, Heard, Searching, Seeing, Shooting };
   Awareness awareness() const;
 
+  /// The sight check on the player where he stands now, as a pass applies it once the soldier
+  /// has picked him as a target: the player's aim point within the reach for now (attackRange,
+  /// raised for a while after a hit), not behind a calm soldier, and nothing of the level on the
+  /// ray from the soldier's eye to it. Nothing the soldier acts on changes (only the ray's hit
+  /// storage and the reach for now). False without a player, or with his object switched off.
+  bool wouldSeePlayer();
+
   // --- Operations ------------------------------------------------------------------------------
   /// Sends the soldier into its mode (hunt, patrol or watch), after stopping all its routines.
   void SpawnNPC();
@@ -265,6 +272,18 @@ class AI : public framework::NpcBrain {
   engine::GameObject* PickNextWaypoint(int curWaypointNumber);
   void CanSeeTarget();
   void SearchTarget();
+  /// What the sight ray finds on its way to the target.
+  enum class SightLine { OutOfReach, Behind, Blocked, Clear };
+  engine::Vec3 eyePoint() const;
+  /// Whether a target behind the soldier goes unseen now: he is calm (not hunting, searching,
+  /// alarmed by a hit or alerted by a shot), the target is the player and the player does not
+  /// sprint.
+  bool blindBehind(bool playerTarget) const;
+  /// The sight rule along `direction` (unit) from `eye` to the aim point `distance` away on
+  /// `aimed`: beyond attackRangeAmt, behind (with `blindBehindNow`), blocked by anything that is
+  /// neither the target nor the soldier himself, or clear. Fills `hits`.
+  SightLine traceSight(const engine::GameObject& aimed, engine::Vec3 eye, engine::Vec3 direction, float distance,
+                       bool blindBehindNow);
   /// Scans `hits` in delivery order for the target `aimed`; true when something blocks it first.
   bool hitsBlockSight(const engine::GameObject& aimed);
   engine::Routine StandWatch();

@@ -38,8 +38,14 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_parts import call, rect, scene_object, stretch, text  # noqa: E402
+import make_game_scene  # noqa: E402
+import mission_scripts  # noqa: E402
 import options_panels  # noqa: E402
 import weapon_models  # noqa: E402
+
+# The content folder the scene is written to, and the level descriptions are read from (main
+# sets it from the command line).
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 
 LEVELS = 50
 SURVIVAL_LEVEL = 51
@@ -185,6 +191,36 @@ def level_selection():
         options_panels.difficulty_label((-40, -56), (1, 1), (1, 0.5)),
         back_button("LevelsBack", [show("mode_selection"), show("level_selection", False)]),
         grid,
+        mission_caption(),
+    ])
+
+
+def mission_name(n):
+    """The mission's name from its level description, content/levels/level_NN.json, when there is
+    one; else "Mission N"."""
+    path = os.path.join(CONTENT, "levels", f"level_{n:02d}.json")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            name = json.load(f).get("name")
+        if name:
+            return name
+    return f"Mission {n}"
+
+
+def mission_caption():
+    """Under the grid: the name and the objective (the HUD's line) of the mission whose button is
+    pointed at, else of the next one to play (MissionCaption)."""
+    names = [mission_name(n) for n in range(1, LEVELS + 1)]
+    objectives = [mission_scripts.objective_line(n, make_game_scene.enemies(n)) for n in range(1, LEVELS + 1)]
+    return obj("MissionCaption", [
+        rect((0, 0), (1120, 80), (0.5, 0), (0.5, 0)),
+        {"type": "MissionCaption", "fields": {
+            "LevelButtons": [f"level_{n}" for n in range(1, LEVELS + 1)], "MissionNames": names,
+            "MissionObjectives": objectives, "NameText": "mission_name", "ObjectiveText": "mission_objective"}},
+    ], [
+        obj("Name", [rect((0, -6), (1120, 36), (0.5, 1), (0.5, 1)), text(names[0], 30, ACCENT)], id="mission_name"),
+        obj("Objective", [rect((0, 8), (1120, 30), (0.5, 0), (0.5, 0)), text(objectives[0], 24, INK)],
+            id="mission_objective"),
     ])
 
 
@@ -471,6 +507,8 @@ def plate(fill, border, size=96, radius=16, edge=5):
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
     content = os.path.normpath(content)
+    global CONTENT
+    CONTENT = content
     with open(os.path.join(content, "scenes", "menu.json"), "w") as f:
         write_scene(scene(), f)
     pictures = os.path.join(content, "ui", "menu")

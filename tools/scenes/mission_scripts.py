@@ -70,6 +70,15 @@ def objective(level):
             12: "Stop the courier"}.get(level)
 
 
+def objective_line(level, enemies=None):
+    """The mission's objective in the one line its HUD shows (and the mission select repeats):
+    its scripted goal, else the count of enemies to eliminate."""
+    line = objective(level)
+    if line:
+        return line
+    return f"Eliminate {enemies} enemies" if enemies is not None else "Eliminate the enemies"
+
+
 def mission_canvas(level, objective_text, children=()):
     """A canvas under the level root, drawn under the HUD's (whose panels therefore cover it),
     with the objective in one line under the health bar."""
@@ -303,9 +312,9 @@ def scripted_pieces(level, children, enemies=None):
     """The scripted objects of mission `level` (1 to 50), to go beside `children`, the objects
     its root already holds; enemy soldiers among them may have events bound here. `enemies` is
     the mission's enemy count, for its objective line."""
-    line = f"Eliminate {enemies} enemies" if enemies is not None else "Eliminate the enemies"
+    line = objective_line(level, enemies)
     if level == 3:
-        pieces = [mission_canvas(level, objective(level))] + checkpoint_chain(level)
+        pieces = [mission_canvas(level, line)] + checkpoint_chain(level)
     elif level == 5:
         pieces = bomb_zone(level)
     elif level == 8:

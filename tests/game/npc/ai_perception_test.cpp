@@ -1,7 +1,7 @@
 // What a soldier notices: nothing in the second after his spawn, the player's shot when near
 // enough (not after a drop, not from a silenced gun), the player's lean around a corner, a target
 // within reach, the player behind him only when calm, and the first hit of the sight ray that
-// decides.
+// decides; the level check's look at the player is that same check.
 
 #include <gtest/gtest.h>
 
@@ -158,6 +158,39 @@ TEST(AiPerception, ThePlayerBehindIsUnseenOnlyWhileTheSoldierIsCalm) {
     AiProbe(ai).CanSeeTarget();
     EXPECT_EQ(ai.targetVisible, c.visible);
     EXPECT_EQ(ai.playerIsBehind, !c.visible);
+  }
+}
+
+TEST(AiPerception, TheLevelChecksLookAtThePlayerIsTheSightCheckAndLeavesTheSoldierAsHeWas) {
+  struct Case {
+    const char* name;
+    Vec3 feet;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"ahead, in reach", {0.0f, 0.0f, 12.0f}, true},
+      {"ahead, past the reach", {0.0f, 0.0f, 31.0f}, false},
+      {"behind the calm soldier", {0.0f, 0.0f, -10.0f}, false},
+      {"to his side", {12.0f, 0.0f, 0.0f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NpcWorld w;
+    AI& ai = guard(w);
+    w.gun->shotTime = -100.0f;
+    int spotted = 0;
+    ai.onSpotPlayer.addListener([&] { ++spotted; });
+    w.playerAt(c.feet);
+    EXPECT_EQ(ai.wouldSeePlayer(), c.seen);
+    EXPECT_FALSE(ai.target);
+    EXPECT_FALSE(ai.targetVisible);
+    EXPECT_FALSE(ai.playerInSight);
+    EXPECT_EQ(spotted, 0);
+    // The pass's own check, with the player as his target, finds the same.
+    ai.target = w.player;
+    ai.targetEyeHeight = 0.5f;
+    AiProbe(ai).CanSeeTarget();
+    EXPECT_EQ(ai.targetVisible, c.seen);
   }
 }
 
