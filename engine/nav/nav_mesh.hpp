@@ -89,6 +89,7 @@ struct NavBuildStats {
   int polygons = 0;
   int tiles = 0;        ///< tiles holding polygons
   int triangles = 0;    ///< input triangles
+  bool kept = false;    ///< the tiles were copied from an earlier build of the same input
 };
 
 class NavMesh {
