@@ -292,6 +292,13 @@ class KeptMeshes {
     }
   }
 
+  /// Forgets every kept mesh.
+  void clear() {
+    std::lock_guard lock(mutex_);
+    kept_.clear();
+    bytes_ = 0;
+  }
+
  private:
   struct Kept {
     std::vector<float> vertices;
@@ -341,6 +348,8 @@ NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
+
+void NavMesh::forgetKeptBuilds() { keptMeshes().clear(); }
 
 void NavMesh::clear() {
   detail_.reset();

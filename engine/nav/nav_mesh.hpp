@@ -109,6 +109,9 @@ class NavMesh {
              const std::vector<NavSolid>& solids = {});
   /// Drops the mesh.
   void clear();
+  /// Forgets the tiles kept from earlier builds (for the process, by their triangles and
+  /// settings): the next build of any level voxelises it again.
+  static void forgetKeptBuilds();
 
   /// True when the mesh has no polygon (never built, or nothing walkable).
   bool empty() const { return stats_.polygons == 0; }
