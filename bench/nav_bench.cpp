@@ -73,12 +73,30 @@ void BM_NavMeshBuild_100x100_40Crates(benchmark::State& state) {
   settings.tileSize = static_cast<int>(state.range(0));
   engine::nav::NavMesh mesh;
   for (auto _ : state) {
+    // Each pass builds: the tiles of the last one are not taken.
+    state.PauseTiming();
+    engine::nav::NavMesh::forgetKeptBuilds();
+    state.ResumeTiming();
     if (!mesh.build(l.vertices, l.indices, settings, l.solids)) state.SkipWithError("build failed");
     benchmark::DoNotOptimize(mesh.polygonCount());
   }
   state.counters["polygons"] = mesh.polygonCount();
   state.counters["tiles"] = mesh.lastBuild().tiles;
 }
+
+// The same level built again: its tiles copied from the first build.
+void BM_NavMeshBuildAgain_100x100_40Crates(benchmark::State& state) {
+  const Level l = level();
+  engine::nav::NavSettings settings;
+  engine::nav::NavMesh mesh;
+  mesh.build(l.vertices, l.indices, settings, l.solids);
+  for (auto _ : state) {
+    if (!mesh.build(l.vertices, l.indices, settings, l.solids) || !mesh.lastBuild().kept)
+      state.SkipWithError("not kept");
+    benchmark::DoNotOptimize(mesh.polygonCount());
+  }
+}
+BENCHMARK(BM_NavMeshBuildAgain_100x100_40Crates)->Unit(benchmark::kMillisecond);
 // 64-voxel tiles (the default) and the whole level as one tile.
 BENCHMARK(BM_NavMeshBuild_100x100_40Crates)->ArgName("tileSize")->Arg(64)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -225,6 +228,114 @@ unsigned char* buildTile(BuildContext& ctx, const rcConfig& base, const float* v
   return data;
 }
 
+// --- Meshes kept for the process ------------------------------------------------------------
+
+/// Detour tile data as a build hands it over (dtAlloc'd; the mesh frees it once added).
+struct TileData {
+  unsigned char* data = nullptr;
+  int size = 0;
+};
+
+/// Bytes of kept meshes (their inputs and tiles) at most; the oldest go first.
+constexpr size_t kKeptBytes = size_t{64} << 20;
+
+// A level loaded again (the bot's run through the missions, a restart, the soak) gives the same
+// triangles and settings, and so the same tiles: they are copied from the first build instead
+// of being voxelised again. The whole input is kept and compared, so a mesh taken from here is
+// the one a build would give.
+class KeptMeshes {
+ public:
+  /// Copies of the tiles built before from exactly these inputs, with the mesh's parameters;
+  /// false when there are none.
+  bool find(const std::vector<float>& vertices, const std::vector<int>& indices, const std::vector<NavSolid>& solids,
+            const NavSettings& settings, dtNavMeshParams& params, std::vector<TileData>& tiles) {
+    std::lock_guard lock(mutex_);
+    for (const Kept& kept : kept_) {
+      if (!sameBuild(kept.settings, settings) || kept.vertices != vertices || kept.indices != indices ||
+          !sameSolids(kept.solids, solids))
+        continue;
+      params = kept.params;
+      tiles.clear();
+      for (const std::vector<unsigned char>& bytes : kept.tiles) {
+        TileData& tile = tiles.emplace_back();
+        if (bytes.empty()) continue;
+        tile.size = static_cast<int>(bytes.size());
+        tile.data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+        if (!tile.data) {
+          for (TileData& t : tiles) dtFree(t.data);
+          tiles.clear();
+          return false;
+        }
+        std::memcpy(tile.data, bytes.data(), bytes.size());
+      }
+      return true;
+    }
+    return false;
+  }
+
+  /// Keeps a copy of a build's tiles (before the mesh takes them over).
+  void keep(const std::vector<float>& vertices, const std::vector<int>& indices, const std::vector<NavSolid>& solids,
+            const NavSettings& settings, const dtNavMeshParams& params, const std::vector<TileData>& tiles) {
+    Kept kept{vertices, indices, solids, settings, params, {}, 0};
+    kept.bytes = vertices.size() * sizeof(float) + indices.size() * sizeof(int) + solids.size() * sizeof(NavSolid);
+    for (const TileData& tile : tiles) {
+      kept.tiles.emplace_back(tile.data, tile.data + (tile.data ? tile.size : 0));
+      kept.bytes += kept.tiles.back().size();
+    }
+    if (kept.bytes > kKeptBytes) return;
+    std::lock_guard lock(mutex_);
+    bytes_ += kept.bytes;
+    kept_.push_back(std::move(kept));
+    while (bytes_ > kKeptBytes) {
+      bytes_ -= kept_.front().bytes;
+      kept_.pop_front();
+    }
+  }
+
+  /// Forgets every kept mesh.
+  void clear() {
+    std::lock_guard lock(mutex_);
+    kept_.clear();
+    bytes_ = 0;
+  }
+
+ private:
+  struct Kept {
+    std::vector<float> vertices;
+    std::vector<int> indices;
+    std::vector<NavSolid> solids;
+    NavSettings settings;
+    dtNavMeshParams params;
+    std::vector<std::vector<unsigned char>> tiles;
+    size_t bytes;
+  };
+
+  // The settings the voxels and polygons are built from (the others are for queries and for
+  // gathering the level's colliders).
+  static bool sameBuild(const NavSettings& a, const NavSettings& b) {
+    return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&
+           a.agentMaxSlope == b.agentMaxSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight &&
+           a.tileSize == b.tileSize && a.minRegionSize == b.minRegionSize && a.mergeRegionSize == b.mergeRegionSize &&
+           a.maxEdgeLength == b.maxEdgeLength && a.maxEdgeError == b.maxEdgeError &&
+           a.maxVertsPerPoly == b.maxVertsPerPoly && a.detailSampleDistance == b.detailSampleDistance &&
+           a.detailSampleMaxError == b.detailSampleMaxError;
+  }
+  static bool sameSolids(const std::vector<NavSolid>& a, const std::vector<NavSolid>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const NavSolid& x, const NavSolid& y) {
+      return x.firstTriangle == y.firstTriangle && x.triangleCount == y.triangleCount;
+    });
+  }
+
+  std::mutex mutex_;
+  std::deque<Kept> kept_;
+  size_t bytes_ = 0;
+};
+
+KeptMeshes& keptMeshes() {
+  static KeptMeshes kept;
+  return kept;
+}
+
 }  // namespace
 
 float NavPath::length() const {
@@ -237,6 +348,8 @@ NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
+
+void NavMesh::forgetKeptBuilds() { keptMeshes().clear(); }
 
 void NavMesh::clear() {
   detail_.reset();
@@ -274,122 +387,135 @@ bool NavMesh::build(const std::vector<float>& vertices, const std::vector<int>& 
     return true;
   }
 
-  rcConfig cfg{};
-  cfg.cs = s.cellSize;
-  cfg.ch = s.cellHeight;
-  cfg.walkableSlopeAngle = s.agentMaxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(s.maxEdgeLength / cfg.cs);
-  cfg.maxSimplificationError = s.maxEdgeError;
-  cfg.minRegionArea = static_cast<int>(s.minRegionSize * s.minRegionSize);
-  cfg.mergeRegionArea = static_cast<int>(s.mergeRegionSize * s.mergeRegionSize);
-  cfg.maxVertsPerPoly = s.maxVertsPerPoly;
-  cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : cfg.cs * s.detailSampleDistance;
-  cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
-  rcCalcBounds(vertices.data(), vertCount, cfg.bmin, cfg.bmax);
-  // Room above the highest floor, so that its spans are not cut off at the top of the field.
-  cfg.bmax[1] += s.agentHeight;
-  int gridW = 0, gridH = 0;
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gridW, &gridH);
-  cfg.tileSize = s.tileSize > 0 ? s.tileSize : std::max(gridW, gridH);
-  cfg.borderSize = cfg.walkableRadius + 3;
-  const int tilesX = std::max(1, (gridW + cfg.tileSize - 1) / cfg.tileSize);
-  const int tilesY = std::max(1, (gridH + cfg.tileSize - 1) / cfg.tileSize);
-
-  // Poly references hold 22 bits for tile and polygon indices together (salt takes the rest).
-  const int tileBits = ceilLog2(static_cast<unsigned>(tilesX * tilesY));
-  const int polyBits = 22 - tileBits;
-  if (polyBits < 8) {
-    log::error("navmesh build: the level needs " + std::to_string(tilesX * tilesY) +
-               " tiles, too many for Detour; use a larger tileSize");
-    finish();
-    return false;
-  }
-  dtNavMeshParams meshParams{};
-  rcVcopy(meshParams.orig, cfg.bmin);
-  meshParams.tileWidth = static_cast<float>(cfg.tileSize) * cfg.cs;
-  meshParams.tileHeight = static_cast<float>(cfg.tileSize) * cfg.cs;
-  meshParams.maxTiles = 1 << tileBits;
-  meshParams.maxPolys = 1 << polyBits;
-
   auto detail = std::make_unique<Detail>();
   detail->mesh.reset(dtAllocNavMesh());
-  if (!detail->mesh || dtStatusFailed(detail->mesh->init(&meshParams))) {
+  if (!detail->mesh) {
     log::error("navmesh build: Detour could not set up the mesh");
     finish();
     return false;
   }
+  dtNavMeshParams meshParams{};
+  std::vector<TileData> tiles;
+  if (keptMeshes().find(vertices, indices, solids, s, meshParams, tiles)) {
+    stats_.kept = true;
+    if (dtStatusFailed(detail->mesh->init(&meshParams))) {
+      for (TileData& tile : tiles) dtFree(tile.data);
+      log::error("navmesh build: Detour could not set up the mesh");
+      finish();
+      return false;
+    }
+  } else {
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(s.maxEdgeLength / cfg.cs);
+    cfg.maxSimplificationError = s.maxEdgeError;
+    cfg.minRegionArea = static_cast<int>(s.minRegionSize * s.minRegionSize);
+    cfg.mergeRegionArea = static_cast<int>(s.mergeRegionSize * s.mergeRegionSize);
+    cfg.maxVertsPerPoly = s.maxVertsPerPoly;
+    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : cfg.cs * s.detailSampleDistance;
+    cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
+    rcCalcBounds(vertices.data(), vertCount, cfg.bmin, cfg.bmax);
+    // Room above the highest floor, so that its spans are not cut off at the top of the field.
+    cfg.bmax[1] += s.agentHeight;
+    int gridW = 0, gridH = 0;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gridW, &gridH);
+    cfg.tileSize = s.tileSize > 0 ? s.tileSize : std::max(gridW, gridH);
+    cfg.borderSize = cfg.walkableRadius + 3;
+    const int tilesX = std::max(1, (gridW + cfg.tileSize - 1) / cfg.tileSize);
+    const int tilesY = std::max(1, (gridH + cfg.tileSize - 1) / cfg.tileSize);
 
-  // Solids are voxelised one by one; the other triangles are sorted into the tiles they overlap
-  // (with the border each tile reads beyond its edge).
-  const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
-  const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
-  std::vector<char> inSolid(static_cast<size_t>(triangleCount), 0);
-  std::vector<SolidRun> runs;
-  for (const NavSolid& solid : solids) {
-    if (solid.triangleCount == 0) continue;
-    SolidRun run;
-    run.tris = indices.data() + static_cast<size_t>(solid.firstTriangle) * 3;
-    run.count = solid.triangleCount;
-    run.minX = run.minZ = std::numeric_limits<float>::max();
-    run.maxX = run.maxZ = std::numeric_limits<float>::lowest();
-    for (int k = 0; k < run.count * 3; ++k) {
-      const float* v = &vertices[static_cast<size_t>(run.tris[k]) * 3];
-      run.minX = std::min(run.minX, v[0]);
-      run.maxX = std::max(run.maxX, v[0]);
-      run.minZ = std::min(run.minZ, v[2]);
-      run.maxZ = std::max(run.maxZ, v[2]);
+    // Poly references hold 22 bits for tile and polygon indices together (salt takes the rest).
+    const int tileBits = ceilLog2(static_cast<unsigned>(tilesX * tilesY));
+    const int polyBits = 22 - tileBits;
+    if (polyBits < 8) {
+      log::error("navmesh build: the level needs " + std::to_string(tilesX * tilesY) +
+                 " tiles, too many for Detour; use a larger tileSize");
+      finish();
+      return false;
     }
-    std::fill_n(inSolid.begin() + solid.firstTriangle, solid.triangleCount, 1);
-    runs.push_back(run);
-  }
-  std::vector<std::vector<int>> tileTris(static_cast<size_t>(tilesX * tilesY));
-  for (size_t t = 0; t < indices.size(); t += 3) {
-    if (inSolid[t / 3]) continue;
-    float minX = vertices[indices[t] * 3], maxX = minX;
-    float minZ = vertices[indices[t] * 3 + 2], maxZ = minZ;
-    for (int k = 1; k < 3; ++k) {
-      const float x = vertices[indices[t + k] * 3], z = vertices[indices[t + k] * 3 + 2];
-      minX = std::min(minX, x);
-      maxX = std::max(maxX, x);
-      minZ = std::min(minZ, z);
-      maxZ = std::max(maxZ, z);
+    rcVcopy(meshParams.orig, cfg.bmin);
+    meshParams.tileWidth = static_cast<float>(cfg.tileSize) * cfg.cs;
+    meshParams.tileHeight = static_cast<float>(cfg.tileSize) * cfg.cs;
+    meshParams.maxTiles = 1 << tileBits;
+    meshParams.maxPolys = 1 << polyBits;
+
+    if (dtStatusFailed(detail->mesh->init(&meshParams))) {
+      log::error("navmesh build: Detour could not set up the mesh");
+      finish();
+      return false;
     }
-    const int x0 = std::clamp(static_cast<int>(std::floor((minX - cfg.bmin[0] - border) / tileWorld)), 0, tilesX - 1);
-    const int x1 = std::clamp(static_cast<int>(std::floor((maxX - cfg.bmin[0] + border) / tileWorld)), 0, tilesX - 1);
-    const int z0 = std::clamp(static_cast<int>(std::floor((minZ - cfg.bmin[2] - border) / tileWorld)), 0, tilesY - 1);
-    const int z1 = std::clamp(static_cast<int>(std::floor((maxZ - cfg.bmin[2] + border) / tileWorld)), 0, tilesY - 1);
-    for (int ty = z0; ty <= z1; ++ty)
-      for (int tx = x0; tx <= x1; ++tx) {
-        auto& list = tileTris[static_cast<size_t>(ty * tilesX + tx)];
-        list.insert(list.end(), {indices[t], indices[t + 1], indices[t + 2]});
+
+    // Solids are voxelised one by one; the other triangles are sorted into the tiles they overlap
+    // (with the border each tile reads beyond its edge).
+    const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    std::vector<char> inSolid(static_cast<size_t>(triangleCount), 0);
+    std::vector<SolidRun> runs;
+    for (const NavSolid& solid : solids) {
+      if (solid.triangleCount == 0) continue;
+      SolidRun run;
+      run.tris = indices.data() + static_cast<size_t>(solid.firstTriangle) * 3;
+      run.count = solid.triangleCount;
+      run.minX = run.minZ = std::numeric_limits<float>::max();
+      run.maxX = run.maxZ = std::numeric_limits<float>::lowest();
+      for (int k = 0; k < run.count * 3; ++k) {
+        const float* v = &vertices[static_cast<size_t>(run.tris[k]) * 3];
+        run.minX = std::min(run.minX, v[0]);
+        run.maxX = std::max(run.maxX, v[0]);
+        run.minZ = std::min(run.minZ, v[2]);
+        run.maxZ = std::max(run.maxZ, v[2]);
       }
-  }
-
-  // Tiles are independent until they join the mesh: build them on several threads, then add
-  // them in order on this one.
-  struct TileData {
-    unsigned char* data = nullptr;
-    int size = 0;
-  };
-  const int tileCount = tilesX * tilesY;
-  std::vector<TileData> tiles(static_cast<size_t>(tileCount));
-  std::atomic<int> nextTile{0};
-  auto work = [&] {
-    BuildContext ctx;
-    for (int i = nextTile++; i < tileCount; i = nextTile++) {
-      TileData& tile = tiles[static_cast<size_t>(i)];
-      tile.data = buildTile(ctx, cfg, vertices.data(), vertCount, tileTris[static_cast<size_t>(i)], runs, i % tilesX,
-                            i / tilesX, s, tile.size);
+      std::fill_n(inSolid.begin() + solid.firstTriangle, solid.triangleCount, 1);
+      runs.push_back(run);
     }
-  };
-  const int workers = std::min(tileCount, std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxBuildThreads));
-  std::vector<std::thread> helpers;
-  for (int i = 1; i < workers; ++i) helpers.emplace_back(work);
-  work();
-  for (std::thread& helper : helpers) helper.join();
+    std::vector<std::vector<int>> tileTris(static_cast<size_t>(tilesX * tilesY));
+    for (size_t t = 0; t < indices.size(); t += 3) {
+      if (inSolid[t / 3]) continue;
+      float minX = vertices[indices[t] * 3], maxX = minX;
+      float minZ = vertices[indices[t] * 3 + 2], maxZ = minZ;
+      for (int k = 1; k < 3; ++k) {
+        const float x = vertices[indices[t + k] * 3], z = vertices[indices[t + k] * 3 + 2];
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minZ = std::min(minZ, z);
+        maxZ = std::max(maxZ, z);
+      }
+      const int x0 = std::clamp(static_cast<int>(std::floor((minX - cfg.bmin[0] - border) / tileWorld)), 0, tilesX - 1);
+      const int x1 = std::clamp(static_cast<int>(std::floor((maxX - cfg.bmin[0] + border) / tileWorld)), 0, tilesX - 1);
+      const int z0 = std::clamp(static_cast<int>(std::floor((minZ - cfg.bmin[2] - border) / tileWorld)), 0, tilesY - 1);
+      const int z1 = std::clamp(static_cast<int>(std::floor((maxZ - cfg.bmin[2] + border) / tileWorld)), 0, tilesY - 1);
+      for (int ty = z0; ty <= z1; ++ty)
+        for (int tx = x0; tx <= x1; ++tx) {
+          auto& list = tileTris[static_cast<size_t>(ty * tilesX + tx)];
+          list.insert(list.end(), {indices[t], indices[t + 1], indices[t + 2]});
+        }
+    }
+
+    // Tiles are independent until they join the mesh: build them on several threads, then add
+    // them in order on this one.
+    const int tileCount = tilesX * tilesY;
+    tiles.resize(static_cast<size_t>(tileCount));
+    std::atomic<int> nextTile{0};
+    auto work = [&] {
+      BuildContext ctx;
+      for (int i = nextTile++; i < tileCount; i = nextTile++) {
+        TileData& tile = tiles[static_cast<size_t>(i)];
+        tile.data = buildTile(ctx, cfg, vertices.data(), vertCount, tileTris[static_cast<size_t>(i)], runs, i % tilesX,
+                              i / tilesX, s, tile.size);
+      }
+    };
+    const int workers = std::min(tileCount, std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxBuildThreads));
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < workers; ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    keptMeshes().keep(vertices, indices, solids, s, meshParams, tiles);
+  }
   for (TileData& tile : tiles) {
     if (!tile.data) continue;
     if (dtStatusFailed(detail->mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {

@@ -89,6 +89,7 @@ struct NavBuildStats {
   int polygons = 0;
   int tiles = 0;        ///< tiles holding polygons
   int triangles = 0;    ///< input triangles
+  bool kept = false;    ///< the tiles were copied from an earlier build of the same input
 };
 
 class NavMesh {
@@ -108,6 +109,9 @@ class NavMesh {
              const std::vector<NavSolid>& solids = {});
   /// Drops the mesh.
   void clear();
+  /// Forgets the tiles kept from earlier builds (for the process, by their triangles and
+  /// settings): the next build of any level voxelises it again.
+  static void forgetKeptBuilds();
 
   /// True when the mesh has no polygon (never built, or nothing walkable).
   bool empty() const { return stats_.polygons == 0; }

@@ -96,8 +96,8 @@ bool NavWorld::buildFromColliders(GameObject* levelRoot) {
   }
   NavMesh built;
   const bool ok = built.build(level.vertices, level.indices, settings_, level.solids);
-  log::info("navmesh built in " + formatMilliseconds(built.lastBuild().milliseconds) +
-            " ms: " + std::to_string(built.polygonCount()) + " polygons");
+  log::info("navmesh built in " + formatMilliseconds(built.lastBuild().milliseconds) + " ms: " +
+            std::to_string(built.polygonCount()) + " polygons" + (built.lastBuild().kept ? ", kept from before" : ""));
   if (ok && built.empty() && !level.indices.empty()) log::warning("navmesh: the level's colliders have no walkable floor");
   builtFor_ = scene;
   built_ = true;

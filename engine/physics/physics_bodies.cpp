@@ -103,6 +103,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& rec) {
   body.setCollisionFlags(flags);
   body.setFlags(rec.gravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   body.setDamping(std::clamp(rb.linearDamping, 0.0f, 1.0f), std::clamp(rb.angularDamping, 0.0f, 1.0f));
+  body.setSleepingThresholds(std::max(rb.sleepThreshold, 0.0f), std::max(rb.sleepAngularThreshold, 0.0f));
 
   const Transform& t = rec.object->transform();
   const btTransform placement(toBt(t.rotation()), toBt(t.position()));
@@ -177,6 +178,7 @@ void PhysicsWorld::Impl::stepBodies(float seconds) {
     refreshBody(rec);
     anyDynamic = anyDynamic || (rec.inWorld && !rec.kinematic);
     rec.body->setDamping(std::clamp(rb.linearDamping, 0.0f, 1.0f), std::clamp(rb.angularDamping, 0.0f, 1.0f));
+    rec.body->setSleepingThresholds(std::max(rb.sleepThreshold, 0.0f), std::max(rb.sleepAngularThreshold, 0.0f));
     const Transform& t = rec.object->transform();
     const Vec3 position = t.position();
     const Quat rotation = t.rotation();

@@ -11,6 +11,8 @@ TALON_DEFINE_COMPONENT(Rigidbody) {
   b.field("useGravity", &Rigidbody::useGravity);
   b.field("linearDamping", &Rigidbody::linearDamping);
   b.field("angularDamping", &Rigidbody::angularDamping);
+  b.field("sleepThreshold", &Rigidbody::sleepThreshold, {.min = 0});
+  b.field("sleepAngularThreshold", &Rigidbody::sleepAngularThreshold, {.min = 0});
   b.op("WakeUp", &Rigidbody::wakeUp);
 }
 

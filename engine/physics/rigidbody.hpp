@@ -31,6 +31,12 @@ class Rigidbody : public Component {
   /// Fraction of linear / angular velocity lost per second, in [0, 1].
   float linearDamping = 0.0f;
   float angularDamping = 0.05f;
+  /// Below this speed (units per second) and below `sleepAngularThreshold` (radians per second)
+  /// for two seconds, the body and what it touches or is joined to go to sleep: they cost the
+  /// step nothing until something wakes them (a hit, a push, a move by hand). Joined parts that
+  /// jitter against their limits (a ragdoll's limbs) need higher values to ever settle. Limit: >= 0.
+  float sleepThreshold = 0.8f;
+  float sleepAngularThreshold = 1.0f;
 
   /// Linear velocity in units per second (world space).
   Vec3 velocity() const;

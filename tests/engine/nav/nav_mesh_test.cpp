@@ -295,5 +295,44 @@ TEST(NavMeshBuild, GeometryWithoutFloorGivesAnEmptyMeshThatFindsNothing) {
   }
 }
 
+// A level built again from the same triangles and settings takes the tiles of its first build,
+// and they are that build's mesh: every path and every point found on it is the same. A moved
+// obstacle or another agent size is built anew.
+TEST(NavMeshBuild, TheSameLevelBuiltAgainIsTheSameMeshTakenFromTheFirstBuild) {
+  // A layout no other test builds, so that its first build here is a build.
+  Triangles level;
+  level.box({0, -0.1f, 0}, {30, 0.2f, 30});
+  level.box({3.3f, 1, 1.7f}, {2, 2, 5});
+  level.box({-4.1f, 1, -3.9f}, {6, 2, 1});
+  NavMesh first;
+  ASSERT_TRUE(first.build(level.vertices, level.indices, NavSettings{}, level.solids));
+  EXPECT_FALSE(first.lastBuild().kept);
+  NavMesh again;
+  ASSERT_TRUE(again.build(level.vertices, level.indices, NavSettings{}, level.solids));
+  EXPECT_TRUE(again.lastBuild().kept);
+  EXPECT_EQ(again.polygonCount(), first.polygonCount());
+  EXPECT_EQ(again.lastBuild().tiles, first.lastBuild().tiles);
+  for (float x = -13.0f; x <= 13.0f; x += 2.6f)
+    for (float z = -13.0f; z <= 13.0f; z += 3.7f) {
+      const Vec3 p{x, 0, z};
+      EXPECT_EQ(again.samplePosition(p, 1.0f), first.samplePosition(p, 1.0f)) << x << " " << z;
+      const NavPath a = first.findPath({-12, 0, 11}, p);
+      const NavPath b = again.findPath({-12, 0, 11}, p);
+      EXPECT_EQ(b.status, a.status);
+      EXPECT_EQ(b.corners, a.corners) << x << " " << z;
+    }
+
+  Triangles moved = level;
+  // The obstacles' vertices follow the floor's 24.
+  for (size_t i = 24 * 3; i < level.vertices.size(); i += 3) moved.vertices[i] += 1.0f;
+  NavMesh other;
+  ASSERT_TRUE(other.build(moved.vertices, moved.indices, NavSettings{}, moved.solids));
+  EXPECT_FALSE(other.lastBuild().kept);
+  NavSettings wider;
+  wider.agentRadius = 0.6f;
+  ASSERT_TRUE(other.build(level.vertices, level.indices, wider, level.solids));
+  EXPECT_FALSE(other.lastBuild().kept);
+}
+
 }  // namespace
 }  // namespace engine::nav

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -90,8 +91,8 @@ class SoldierTemplate : public ::testing::TestWithParam<const char*> {
   }
 
   // One of the player's pistol-like shots from where he stands at `target`.
-  framework::ShotOutcome playerShot(engine::Vec3 target, float damage) {
-    return testing::playerShot(engine, *player, target, damage);
+  framework::ShotOutcome playerShot(engine::Vec3 target, float damage, float hitForce = 0.0f) {
+    return testing::playerShot(engine, *player, target, damage, hitForce);
   }
 
   engine::Engine engine;
@@ -276,6 +277,32 @@ TEST_P(SoldierTemplate, PlayersShotsKillByZoneThroughTheRagdoll) {
   }
 }
 
+
+// A corpse comes to rest on the floor and sleeps, so it costs the physics step nothing; a shot
+// into it wakes it.
+TEST_P(SoldierTemplate, ACorpseFallsAsleepAndAShotWakesIt) {
+  engine::GameObject& copy = soldier();
+  const std::string name = copy.name();
+  auto* health = copy.getComponent<CharacterHealth>();
+  ASSERT_NE(part(copy, "Torso"), nullptr);
+  ASSERT_TRUE(playerShot(part(copy, "Torso")->transform().position(), 150.0f).killed);
+  std::vector<engine::physics::Rigidbody*> bodies;
+  for (const auto& ref : health->ragdollBodies) bodies.push_back(ref.get());
+  for (int i = 0; i < 6 * 60; ++i) engine.step(kStep);
+  engine::GameObject* corpse = engine.find(name + "-ragdoll");
+  ASSERT_NE(corpse, nullptr);
+  for (const auto* body : bodies) EXPECT_TRUE(body->isSleeping()) << body->gameObject().name();
+  // Frames go by and nothing of the game's wakes it.
+  for (int i = 0; i < 30; ++i) engine.step(kStep);
+  for (const auto* body : bodies) EXPECT_TRUE(body->isSleeping()) << body->gameObject().name();
+
+  engine::GameObject* torso = part(*corpse, "Torso");
+  ASSERT_NE(torso, nullptr);
+  // The push of the player's rifles.
+  playerShot(torso->transform().position(), 10.0f, 1.0f);
+  engine.step(kStep);
+  for (const auto* body : bodies) EXPECT_FALSE(body->isSleeping()) << body->gameObject().name();
+}
 
 // A soldier's rifle fires from his eyes, inside his own head: his own parts never take his shots,
 // even aimed low past his own legs; whoever stands in front of him does.
