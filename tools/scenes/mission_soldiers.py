@@ -113,7 +113,77 @@ def cover(level, view, count):
     return walls
 
 
+# How quickly a soldier who sees the player opens fire, from the first mission to the last: his
+# aim's settling time and the most his shots wait at random (the template's own in the first).
+FIRST_DELAY, LAST_DELAY = 0.35, 0.25
+FIRST_RANDOM_DELAY, LAST_RANDOM_DELAY = 0.75, 0.55
+# Patrols side by side in a row walk diagonals that cross: each ends this far past the middle
+# between their posts, this far on.
+CROSS_PAST_MIDDLE, CROSS_LENGTH = 3.0, 6.0
+
+
+def skill(level):
+    """The fields of the AI that grow with the mission number."""
+    t = (level - 1) / (MISSIONS - 1)
+    return {"attackRange": reach(level),
+            "delayShootTime": round(FIRST_DELAY + (LAST_DELAY - FIRST_DELAY) * t, 3),
+            "randShotDelay": round(FIRST_RANDOM_DELAY + (LAST_RANDOM_DELAY - FIRST_RANDOM_DELAY) * t, 3)}
+
+
+def ground_point(p):
+    return [p[0], p[2]]
+
+
+def plan(level, count, look_angle, start):
+    """Mission `level`'s soldiers as its level description lists them: per soldier his name, his
+    post [x, z], the way he faces, whether he stands watch, his route (patrols: [x, z] points,
+    the first his post) and his skill. Also the cover line: (position [x, z], yaw, size)."""
+    view = View(look_angle, start)
+    start_ground = [start[0], 0, start[2]]
+    field = posts(level, count)
+    patrolling = set(range(count - patrols(level, count), count))
+    # Patrols in the same row beside each other pair off and cross; the odd one out walks on
+    # away from the start and back.
+    ends = {}
+    ordered = sorted(patrolling)
+    k = 0
+    while k < len(ordered):
+        a = ordered[k]
+        b = ordered[k + 1] if k + 1 < len(ordered) else None
+        if b is not None and abs(field[a][0] - field[b][0]) < 2 * JITTER + 0.5:
+            fa, ra = field[a]
+            fb, rb = field[b]
+            middle = (ra + rb) / 2
+            step = CROSS_PAST_MIDDLE if rb > ra else -CROSS_PAST_MIDDLE
+            ends[a] = (fa + CROSS_LENGTH, middle + step)
+            ends[b] = (fb + CROSS_LENGTH, middle - step)
+            k += 2
+        else:
+            ends[a] = (field[a][0] + PATROL_LENGTH, field[a][1])
+            k += 1
+    entries = []
+    for k, (forward, right) in enumerate(field):
+        post = view.at(forward, right)
+        entry = {"name": f"Soldier{k + 1}", "post": ground_point(post)}
+        if k in patrolling:
+            far = view.at(*ends[k])
+            entry.update({"yaw": yaw_towards(post, far), "watch": False, "route": [ground_point(post), ground_point(far)]})
+        else:
+            # Turned about toward the start, but not straight at it: some can be crept up on.
+            entry.update({"yaw": round((yaw_towards(post, start_ground)
+                                        + random.Random(level * 100 + k + 1).uniform(-60, 60)) % 360, 2),
+                          "watch": True})
+        entry["skill"] = skill(level)
+        entries.append(entry)
+    across = columns(count)
+    gaps = [(a + b) / 2 for a, b in zip(across, across[1:])] or [-6.0, 6.0]
+    line = [(ground_point(view.at(reach(level) - COVER_SHORT_OF_REACH, right)), view.yaw, list(COVER_SIZE))
+            for right in gaps]
+    return entries, line
+
+
 def soldier(level, i, position, yaw, brain):
+
     return {"template": "soldier_enemy", "name": f"Soldier{i}", "id": f"level_{level}_soldier_{i}",
             "position": position, "rotation": [0, yaw, 0], "overrides": [{"type": "AI", "fields": brain}]}
 
@@ -154,3 +224,23 @@ def soldiers(level, count, look_angle, start):
             yaw = round((yaw_towards(post, start_ground) + random.Random(level * 100 + i).uniform(-60, 60)) % 360, 2)
         objects.append(soldier(level, i, post, yaw, brain))
     return objects
+
+
+def objects(level, entries):
+    """The template copies of a mission's soldiers as `plan` lists them (positions [x, z] on the
+    level root's ground): each soldier, and for a patrol his waypoints and route."""
+    made = []
+    for k, entry in enumerate(entries):
+        i = k + 1
+        brain = dict(entry["skill"])
+        if entry.get("route"):
+            ids = [f"level_{level}_waypoint_{i}_{j}" for j in range(len(entry["route"]))]
+            made += [waypoint(level, i, j, [x, 0, z]) for j, (x, z) in enumerate(entry["route"])]
+            made.append(route(level, i, ids))
+            brain.update({"waypointRoute": f"level_{level}_route_{i}", "firstWaypoint": 1, "standWatch": False,
+                          "walkOnPatrol": True})
+        else:
+            brain["standWatch"] = True
+        x, z = entry["post"]
+        made.append(soldier(level, i, [x, 0, z], entry["yaw"], brain))
+    return made
