@@ -137,7 +137,7 @@ void BM_GameSceneLoad(benchmark::State& state) {
   engine::render::registerComponents(e.registry());
   game::registerComponents(e.registry());
   engine::nav::NavWorld& world = engine::nav::navWorld(e);  // made at start-up, as the app does
-  engine::scene_io::TemplateLibrary templates(e, content / "templates");
+  auto& templates = e.provide(std::make_shared<engine::scene_io::TemplateLibrary>(e, content / "templates"));
   auto source = std::make_unique<engine::scene_io::SceneFileSource>(content, &templates);
   if (!source->ok()) {
     state.SkipWithError("no game content");

@@ -115,6 +115,10 @@ class Engine {
   /// placed at `position` and `rotation`, alive when it returns if it is active.
   GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation);
   GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
+  /// Moves `root`, a root object of the template scene built there by a loader, with its
+  /// children into the scene of `parent` (the active scene's roots when nullptr), so that it
+  /// comes alive whole, with every field written, if it is active there.
+  GameObject& adoptFromTemplateScene(GameObject& root, Transform* parent);
 
   /// First active object so named, in scene order (hierarchy order within a scene).
   GameObject* find(std::string_view name) const;

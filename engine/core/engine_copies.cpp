@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.hpp"
 
+#include <stdexcept>
 #include <unordered_map>
 
 #include "engine/core/event.hpp"
@@ -108,6 +109,12 @@ GameObject& Engine::adoptClone(GameObject& copy, Transform* parent) {
     copy.refreshActiveInHierarchy(target.alive());
   }
   return copy;
+}
+
+GameObject& Engine::adoptFromTemplateScene(GameObject& root, Transform* parent) {
+  if (&root.scene() != templates_.get() || root.transform().parent())
+    throw std::logic_error("adoptFromTemplateScene: \"" + root.name() + "\" is not a root of the template scene");
+  return adoptClone(root, parent);
 }
 
 GameObject& Engine::instantiate(const GameObject& original, Transform* parent) {

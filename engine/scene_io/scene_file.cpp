@@ -423,6 +423,14 @@ GameObject* SceneBuilder::resolve(const Json& designator, std::string& error) {
       if (slash == std::string_view::npos) return root;
       if (Transform* t = root->transform().find(path.substr(slash + 1))) return &t->gameObject();
     }
+    if (outside_) {
+      for (GameObject* root : outside_->roots()) {
+        if (root->name() != rootName) continue;
+        if (slash == std::string_view::npos) return root;
+        if (Transform* t = root->transform().find(path.substr(slash + 1))) return &t->gameObject();
+      }
+      return error = "no object at path \"" + key + "\" in this file or its scene", nullptr;
+    }
     return error = "no object at path \"" + key + "\" in this file", nullptr;
   }
   return error = "no object with id \"" + key + "\" in this file", nullptr;
@@ -477,6 +485,24 @@ const Json* TemplateLibrary::document(std::string_view name, std::string& error,
   fileName = file.string();
   auto [it, added] = loaded_.emplace(std::string(name), Loaded{Ref<GameObject>(root), std::move(document), fileName});
   return &it->second.document;
+}
+
+bool TemplateLibrary::buildObjects(std::string_view name, Transform& parent, std::string& error) {
+  if (!validTemplateName(name)) return error = "\"" + std::string(name) + "\" is not a valid file name", false;
+  const std::filesystem::path file = dir_ / (std::string(name) + ".json");
+  std::string text;
+  Json document;
+  if (!readFile(file, text, error)) return false;
+  if (!parseJson(text, file.string(), document, error)) return false;
+  SceneBuilder builder(engine_, file.string(), this);
+  builder.resolveOutsidePathsIn(&parent.gameObject().scene());
+  if (!builder.build(document, engine_.templateScene())) {
+    error = builder.error();
+    for (GameObject* root : builder.roots()) engine_.destroyImmediate(*root);
+    return false;
+  }
+  for (GameObject* root : builder.roots()) engine_.adoptFromTemplateScene(*root, &parent);
+  return true;
 }
 
 // --- Scene files ----------------------------------------------------------------------------

@@ -83,6 +83,9 @@ class SceneBuilder {
   bool build(const Json& document, Scene& scene) { return build(document, scene, nullptr); }
   /// Builds the root objects of `document` as children of `parent` (nullptr: scene roots).
   bool build(const Json& document, Scene& scene, Transform* parent);
+  /// Lets "/Root/Child" paths that name no object of the document name objects of `scene` (a
+  /// loaded scene the built objects will join).
+  void resolveOutsidePathsIn(const Scene* scene) { outside_ = scene; }
   /// The root objects the last build() created, in file order; after an error, the last one may
   /// be half built.
   const std::vector<GameObject*>& roots() const { return roots_; }
@@ -109,6 +112,7 @@ class SceneBuilder {
   TemplateLibrary* templates_;
   Scene* scene_ = nullptr;
   Transform* top_ = nullptr;  // the parent of this build's roots
+  const Scene* outside_ = nullptr;
   std::map<std::string, GameObject*, std::less<>> ids_;
   std::vector<PendingFields> pending_;
   std::vector<GameObject*> roots_;
@@ -128,6 +132,12 @@ class TemplateLibrary {
   /// file's path for messages; nullptr with `error` set ("unknown template ..." when there is
   /// no such file). Scene files build their instances from it.
   const Json* document(std::string_view name, std::string& error, std::string& fileName);
+  /// Builds the objects of file `name` (a scene file's "objects", any number of them; a level's
+  /// content, say) as children of `parent`, an object of a loaded scene. They are built apart and
+  /// join `parent` whole, fields written, so none comes alive half made. A "/Root/Child" path
+  /// that names no object of the file names an object of parent's scene. False with `error` set
+  /// (file, place, problem) and nothing added on a malformed file. The file is read every time.
+  bool buildObjects(std::string_view name, Transform& parent, std::string& error);
 
  private:
   struct Loaded {

@@ -11,6 +11,7 @@
 #include "engine/core/type_builder.hpp"
 #include "engine/input/input.hpp"
 #include "engine/nav/nav_world.hpp"
+#include "game/level/level_content.hpp"
 #include "framework/combat/character_health.hpp"
 #include "framework/player/look_controller.hpp"
 #include "framework/start_order.hpp"
@@ -92,6 +93,10 @@ void GameManager::awake() {
     log::warning("stored \"Level\" " + std::to_string(stored) + " is outside " +
                  std::to_string(progress::kFirstMission) + " to " + std::to_string(progress::kLevelCount) +
                  "; playing level " + std::to_string(LevelNumber));
+  // Only the played level's content is built, as the scene comes alive, so that everything else
+  // in the scene may reach it before the first frame.
+  if (auto* root = levelEntry(Levels, "Levels"); root && root->get())
+    if (auto* content = (*root)->getComponent<LevelContent>()) content->Build();
 }
 
 void GameManager::start() {

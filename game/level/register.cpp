@@ -11,6 +11,7 @@
 #include "game/level/game_play_canvas.hpp"
 #include "game/level/help_prompts.hpp"
 #include "game/level/level8.hpp"
+#include "game/level/level_content.hpp"
 #include "game/level/order_hint.hpp"
 #include "game/level/panel_deactive.hpp"
 #include "game/level/plant_explosives.hpp"
@@ -29,6 +30,7 @@ namespace game::level {
 
 void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<GameManager>();
+  registry.add<LevelContent>();
   registry.add<UIManager>();
   registry.add<GamePlayCanvas>();
   registry.add<RewardedVideoButton>();

@@ -15,9 +15,11 @@ Objects, at the root of the scene:
                   that the weapon inventory with the seven weapons, and the body seen in third
                   person (PlayerAvatar). The scene points it at the HUD's crosshair.
     Levels        51 level roots, all inactive (the level set-up activates the one played);
-                  each holds the player's start point. Each mission holds as many enemy
-                  soldiers as its entry of the enemy table, laid out with its place by its
-                  level description (see Level props)
+                  each holds the player's start point, its own sky and fog, and names its
+                  content file, content/templates/levels/level_NN.json, built only for the
+                  level played from its level description (content/levels/level_NN.json):
+                  its place, soldiers (as many enemies as its entry of the enemy table; see
+                  Level props), allies and scripted pieces.
     HUDCanvas     UIManager, GamePlayCanvas and the panels' Animator; the HUD items (counters
                   and buttons, the health bar under the time, the hit and kill markers at the
                   crosshair, the red edges of a hurt), the three panels (the fail panel says why,
@@ -357,13 +359,60 @@ def level_props(n):
 
 
 def levels():
-    roots = []
+    """The level roots of the scene, each holding its start point and naming its content file,
+    and the content files themselves: {file name: document}. Only the played level's content is
+    built (LevelContent), so the scene loads one level, not fifty-one."""
+    roots, contents = [], {}
     for n in range(1, LEVELS + 1):
         name = "Survival" if n == SURVIVAL_LEVEL else f"Level{n}"
         start = obj("StartPoint", id=f"start_{n}", layer=0, position=START)
-        roots.append(obj(name, [level_build.render_settings(n)], children=[start] + level_props(n), id=f"level_{n}",
-                         active=False, layer=0, position=level_origin(n)))
-    return obj("Levels", children=roots, layer=0)
+        children = [start] + level_props(n)
+        content = level_content_file(n)
+        contents[content] = {"name": name, "objects": children[1:]}
+        roots.append(obj(name, [{"type": "LevelContent", "fields": {"Template": content}},
+                                level_build.render_settings(n)], children=[start],
+                         id=f"level_{n}", active=False, layer=0, position=level_origin(n)))
+    return obj("Levels", children=roots, layer=0), contents
+
+
+def level_content_file(n):
+    return f"levels/level_{n:02d}"
+
+
+def scene_paths(objects, prefix=""):
+    """{id: "/Root/Child" path} of every object with an id."""
+    paths = {}
+    for o in objects:
+        path = f"{prefix}/{o['name']}"
+        if "id" in o:
+            paths[o["id"]] = path
+        paths.update(scene_paths(o.get("children", []), path))
+    return paths
+
+
+def point_outside_by_path(document, outside):
+    """A level's content names the scene's objects (the HUD, its crosshair) by their paths: the
+    content is built later, into the loaded scene, where the scene file's ids are gone."""
+    inside = scene_paths(document["objects"])
+
+    def rewrite(value):
+        if isinstance(value, str):
+            return outside[value] if value in outside and value not in inside else value
+        if isinstance(value, list):
+            return [rewrite(v) for v in value]
+        if isinstance(value, dict):
+            return {k: rewrite(v) for k, v in value.items()}
+        return value
+
+    def walk(o):
+        for c in o.get("components", []) + o.get("overrides", []):
+            if "fields" in c:
+                c["fields"] = rewrite(c["fields"])
+        for child in o.get("children", []):
+            walk(child)
+
+    for o in document["objects"]:
+        walk(o)
 
 
 def hud_items():
@@ -599,7 +648,13 @@ def npc_manager():
 
 
 def scene():
-    return {"name": "Game", "objects": [game_manager(), npc_manager(), rig(), levels(), environment(), hud()]}
+    """The game scene and the levels' content files."""
+    level_roots, contents = levels()
+    document = {"name": "Game", "objects": [game_manager(), npc_manager(), rig(), level_roots, environment(), hud()]}
+    outside = scene_paths(document["objects"])
+    for content in contents.values():
+        point_outside_by_path(content, outside)
+    return document, contents
 
 
 def write(path, document):
@@ -613,7 +668,11 @@ def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
     os.makedirs(os.path.join(content, "templates"), exist_ok=True)
     write(os.path.join(content, "templates", PLAYER_TEMPLATE + ".json"), {"objects": [player()]})
-    write(os.path.join(content, "scenes", "game.json"), scene())
+    document, contents = scene()
+    write(os.path.join(content, "scenes", "game.json"), document)
+    os.makedirs(os.path.join(content, "templates", "levels"), exist_ok=True)
+    for name, level in contents.items():
+        write(os.path.join(content, "templates", name + ".json"), level)
 
 
 if __name__ == "__main__":

@@ -65,6 +65,16 @@ class Mover : public Component {
   void Scale(float f) { journal().push_back(gameObject().name() + ".Scale " + std::to_string(f)); }
 };
 
+// Notes, as it comes alive, the field the file wrote: a field written late reads empty here.
+class Waker : public Component {
+  TALON_COMPONENT(Waker, Component)
+ public:
+  std::string label;
+  void awake() override { journal().push_back(gameObject().name() + ".awake " + label); }
+};
+
+TALON_DEFINE_COMPONENT(Waker) { b.field("label", &Waker::label); }
+
 TALON_DEFINE_COMPONENT(Marker) {
   b.field("id", &Marker::id);
   b.field("partner", &Marker::partner);
@@ -108,6 +118,7 @@ class SceneFileTest : public ::testing::Test {
     fs::create_directories(root_ / "templates");
     engine_.registry().add<Mover>();
     engine_.registry().add<SpecialMarker>();
+    engine_.registry().add<Waker>();
     journal().clear();
   }
   ~SceneFileTest() override {
@@ -724,6 +735,71 @@ TEST_F(SceneFileTest, AnInstanceInsideATemplateComesWithEveryCopyOfIt) {
     EXPECT_EQ(mover.speed, 2.0f) << squad << ": the squad's own override holds in every copy";
     EXPECT_EQ(mover.target.get(), &o->transform().find("Post")->gameObject()) << squad << ": its own post";
   }
+}
+
+// --- Objects built into a loaded scene ------------------------------------------------------
+
+TEST_F(SceneFileTest, ObjectsBuiltUnderALiveObjectComeAliveWholeAndNameTheSceneByPath) {
+  write("templates/levels/one.json", R"({"name": "One", "objects": [
+    {"name": "Guard", "components": [{"type": "Waker", "fields": {"label": "on watch"}},
+                                     {"type": "Mover", "fields": {"target": "/Hud/Cross", "spare": "post"}}]},
+    {"name": "Post", "id": "post", "position": [0, 0, 4]}
+  ]})");
+  load(R"({"objects": [
+    {"name": "Hud", "children": [{"name": "Cross"}]},
+    {"name": "Level", "position": [100, 0, 0]}
+  ]})");
+  GameObject& level = *engine_.findAny("Level");
+  std::string error;
+  ASSERT_TRUE(templates_.buildObjects("levels/one", level.transform(), error)) << error;
+
+  ASSERT_EQ(level.transform().childCount(), 2);
+  GameObject& guard = level.transform().children()[0]->gameObject();
+  EXPECT_EQ(&guard.scene(), engine_.activeScene());
+  EXPECT_TRUE(guard.activeInHierarchy());
+  EXPECT_EQ(journal(), std::vector<std::string>{"Guard.awake on watch"}) << "alive only once its fields were written";
+  auto& mover = *guard.getComponent<Mover>();
+  EXPECT_EQ(mover.target.get(), engine_.findAny("Cross")) << "a path the file does not hold names the scene's object";
+  EXPECT_EQ(mover.spare.get(), engine_.findAny("Post")) << "an id names the file's own object";
+  EXPECT_EQ(engine_.findAny("Post")->transform().position(), Vec3(100, 0, 4)) << "placed under its parent";
+  EXPECT_TRUE(engine_.templateScene().roots().empty()) << "nothing is left among the templates";
+}
+
+struct BadObjects {
+  const char* name;
+  const char* file;  // the content of templates/levels/bad.json; nullptr: no such file
+  const char* message;
+};
+
+const BadObjects kBadObjects[] = {
+    {"MissingFile", nullptr, "levels/bad.json"},
+    {"UnknownKey", R"({"objects": [{"name": "A"}, {"name": "B", "colour": 1}]})", "at /objects/1/colour: unknown key"},
+    {"NoSuchPath", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "fields": {"target": "/Hud/Gone"}}]}]})",
+     "no object at path \"/Hud/Gone\" in this file or its scene"},
+    {"Syntax", R"({"objects": [)", "bad.json:1:"},
+};
+
+class BuiltObjectsRefused : public SceneFileTest, public ::testing::WithParamInterface<BadObjects> {};
+
+TEST_P(BuiltObjectsRefused, WithFilePlaceAndProblemAndNothingAdded) {
+  if (GetParam().file) write("templates/levels/bad.json", GetParam().file);
+  load(R"({"objects": [{"name": "Hud"}, {"name": "Level"}]})");
+  GameObject& level = *engine_.findAny("Level");
+  std::string error;
+  EXPECT_FALSE(templates_.buildObjects("levels/bad", level.transform(), error));
+  EXPECT_THAT(error, HasSubstr(GetParam().message));
+  EXPECT_EQ(level.transform().childCount(), 0);
+  EXPECT_TRUE(engine_.templateScene().roots().empty()) << "a half-built file leaves nothing among the templates";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BuiltObjectsRefused, ::testing::ValuesIn(kBadObjects),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFileTest, ObjectsAreBuiltOnlyFromFilesInsideTheTemplateFolder) {
+  load(R"({"objects": [{"name": "Level"}]})");
+  std::string error;
+  EXPECT_FALSE(templates_.buildObjects("../scenes/main", engine_.findAny("Level")->transform(), error));
+  EXPECT_THAT(error, HasSubstr("is not a valid file name"));
 }
 
 // --- The scene list -------------------------------------------------------------------------

@@ -30,12 +30,12 @@ inline void prepareForGameContent(engine::Engine& engine) {
 }
 
 /// prepareForGameContent, then loads the game scene at once. The templates the scene copies from
-/// are kept in `templates`, which must outlive the scene.
-inline ::testing::AssertionResult loadGameScene(engine::Engine& engine,
-                                                std::unique_ptr<engine::scene_io::TemplateLibrary>& templates) {
+/// (and the levels' content files) are the engine's, as in the app.
+inline ::testing::AssertionResult loadGameScene(engine::Engine& engine) {
   prepareForGameContent(engine);
-  templates = std::make_unique<engine::scene_io::TemplateLibrary>(engine, kContent / "templates");
-  auto source = std::make_unique<engine::scene_io::SceneFileSource>(kContent, templates.get());
+  auto& templates =
+      engine.provide(std::make_shared<engine::scene_io::TemplateLibrary>(engine, kContent / "templates"));
+  auto source = std::make_unique<engine::scene_io::SceneFileSource>(kContent, &templates);
   if (!source->ok()) return ::testing::AssertionFailure() << source->error();
   engine.setSceneSource(std::move(source));
   if (!engine.loadSceneNow(1)) return ::testing::AssertionFailure() << "the game scene did not load";

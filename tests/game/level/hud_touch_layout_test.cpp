@@ -49,7 +49,7 @@ std::string describe(const Piece& p) {
 class HudTouchLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(testing::loadGameScene(engine, templates));
+    ASSERT_TRUE(testing::loadGameScene(engine));
     controls = &engine::input::createTouchControls(engine);
   }
 
@@ -83,7 +83,6 @@ class HudTouchLayout : public ::testing::Test {
   }
 
   engine::Engine engine;
-  std::unique_ptr<engine::scene_io::TemplateLibrary> templates;
   engine::input::TouchControls* controls = nullptr;
 };
 

@@ -41,7 +41,7 @@ class LevelNavMesh : public ::testing::TestWithParam<LevelCase> {
  protected:
   void SetUp() override {
     engine.settings().setInt("Level", GetParam().level);
-    ASSERT_TRUE(testing::loadGameScene(engine, templates));
+    ASSERT_TRUE(testing::loadGameScene(engine));
     manager = engine.findObjectOfType<GameManager>(true);
     ASSERT_NE(manager, nullptr);
     const auto index = static_cast<size_t>(GetParam().level - 1);
@@ -51,7 +51,6 @@ class LevelNavMesh : public ::testing::TestWithParam<LevelCase> {
   }
 
   engine::Engine engine;
-  std::unique_ptr<engine::scene_io::TemplateLibrary> templates;
   GameManager* manager = nullptr;
   engine::GameObject* root = nullptr;
 };
@@ -70,9 +69,11 @@ TEST_P(LevelNavMesh, CoversTheLevelsFloorSoAPathCrossesIt) {
   EXPECT_EQ(across.status, engine::nav::NavPath::Status::Complete);
   EXPECT_GT(across.length(), 250.0f);
 
-  // Another level's floor is not part of it.
+  // Another level's floor is not part of it: only the played level's content is built at all,
+  // the others hold their start points alone.
   const size_t other = GetParam().level == 1 ? 1 : 0;
   EXPECT_FALSE(world.isOnMesh(manager->Levels[other]->transform().position()));
+  EXPECT_EQ(manager->Levels[other]->transform().childCount(), 1);
 }
 
 TEST_P(LevelNavMesh, IsInPlaceWhenTheLevelsAgentsAreSwitchedOn) {

@@ -19,6 +19,7 @@
 #include "game/level/environment_settings.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/game_scene_fixture.hpp"
+#include "game/level/level_content.hpp"
 #include "game/level/plant_explosives.hpp"
 #include "game/level/use_btn_script.hpp"
 #include "game/npc/ai.hpp"
@@ -32,7 +33,7 @@ class LevelPlaces : public ::testing::Test {
   static void SetUpTestSuite() {
     engine_ = std::make_unique<engine::Engine>();
     engine_->settings().setInt("Level", 1);
-    loaded_ = testing::loadGameScene(*engine_, templates_);
+    loaded_ = testing::loadGameScene(*engine_);
     if (!loaded_) return;
     engine_->step(1.0f / 60.0f);
     manager_ = engine_->findObjectOfType<GameManager>(true);
@@ -42,7 +43,6 @@ class LevelPlaces : public ::testing::Test {
     manager_ = nullptr;
     played_ = nullptr;
     engine_.reset();
-    templates_.reset();
   }
   void SetUp() override {
     ASSERT_TRUE(loaded_);
@@ -50,7 +50,12 @@ class LevelPlaces : public ::testing::Test {
     ASSERT_EQ(manager_->Levels.size(), static_cast<size_t>(progress::kLevelCount));
   }
 
-  static engine::GameObject& root(int level) { return *manager_->Levels[static_cast<size_t>(level - 1)]; }
+  // A level's root, its content built (only the played level's is, by the level manager).
+  static engine::GameObject& root(int level) {
+    engine::GameObject& root = *manager_->Levels[static_cast<size_t>(level - 1)];
+    if (auto* content = root.getComponent<LevelContent>()) content->Build();
+    return root;
+  }
   static engine::Vec3 start(int level) {
     return manager_->LevelPosition[static_cast<size_t>(level - 1)]->transform().position();
   }
@@ -63,7 +68,6 @@ class LevelPlaces : public ::testing::Test {
     played_ = &root(level);
   }
 
-  static inline std::unique_ptr<engine::scene_io::TemplateLibrary> templates_;
   static inline std::unique_ptr<engine::Engine> engine_;
   static inline ::testing::AssertionResult loaded_ = ::testing::AssertionFailure();
   static inline GameManager* manager_ = nullptr;

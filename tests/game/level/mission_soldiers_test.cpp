@@ -21,6 +21,7 @@
 #include "framework/weapons/firearm.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/game_scene_fixture.hpp"
+#include "game/level/level_content.hpp"
 #include "game/npc/ai.hpp"
 #include "game/progress/levels.hpp"
 
@@ -46,7 +47,7 @@ class MissionSoldiers : public ::testing::Test {
   static void SetUpTestSuite() {
     engine_ = std::make_unique<engine::Engine>();
     engine_->settings().setInt("Level", 1);
-    loaded_ = testing::loadGameScene(*engine_, templates_);
+    loaded_ = testing::loadGameScene(*engine_);
     if (!loaded_) return;
     engine_->step(1.0f / 60.0f);
     manager_ = engine_->findObjectOfType<GameManager>(true);
@@ -54,7 +55,6 @@ class MissionSoldiers : public ::testing::Test {
   static void TearDownTestSuite() {
     manager_ = nullptr;
     engine_.reset();
-    templates_.reset();
   }
   void SetUp() override {
     ASSERT_TRUE(loaded_);
@@ -63,7 +63,12 @@ class MissionSoldiers : public ::testing::Test {
     ASSERT_EQ(manager_->LevelPosition.size(), static_cast<size_t>(progress::kLevelCount));
   }
 
-  static engine::GameObject& root(int level) { return *manager_->Levels[static_cast<size_t>(level - 1)]; }
+  // A level's root, its content built (only the played level's is, by the level manager).
+  static engine::GameObject& root(int level) {
+    engine::GameObject& root = *manager_->Levels[static_cast<size_t>(level - 1)];
+    if (auto* content = root.getComponent<LevelContent>()) content->Build();
+    return root;
+  }
   static engine::Vec3 start(int level) {
     return manager_->LevelPosition[static_cast<size_t>(level - 1)]->transform().position();
   }
@@ -75,7 +80,6 @@ class MissionSoldiers : public ::testing::Test {
     return enemies;
   }
 
-  static inline std::unique_ptr<engine::scene_io::TemplateLibrary> templates_;
   static inline std::unique_ptr<engine::Engine> engine_;
   static inline ::testing::AssertionResult loaded_ = ::testing::AssertionFailure();
   static inline GameManager* manager_ = nullptr;

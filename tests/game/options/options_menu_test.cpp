@@ -45,7 +45,7 @@ struct GameWithOptions : ::testing::Test {
     engine.provide<services::PlatformScreen>(screen);
     engine.provide(effects);
     engine.settings().setInt("Level", 1);
-    ASSERT_TRUE(level::testing::loadGameScene(engine, templates));
+    ASSERT_TRUE(level::testing::loadGameScene(engine));
     touch = &engine::input::createTouchControls(engine);
     engine.step(1.0f / 60);
     for (engine::Component* c : engine.findObjectsOfType(OptionsMenu::staticType(), true)) {
@@ -72,7 +72,6 @@ struct GameWithOptions : ::testing::Test {
   engine::input::InputDevices* devices = nullptr;
   std::shared_ptr<DisplayScreen> screen = std::make_shared<DisplayScreen>();
   std::shared_ptr<engine::fx::EffectsSettings> effects = std::make_shared<engine::fx::EffectsSettings>();
-  std::unique_ptr<engine::scene_io::TemplateLibrary> templates;
   engine::input::TouchControls* touch = nullptr;
   OptionsMenu* options = nullptr;
   OptionsMenu* controls = nullptr;
@@ -171,10 +170,9 @@ TEST(MissionDifficulty, ThePlayersHitPointsFollowTheStoredDifficulty) {
   for (const Case& c : {Case{0, 150.0f}, Case{1, 100.0f}, Case{2, 75.0f}}) {
     SCOPED_TRACE(c.difficulty);
     engine::Engine engine;
-    std::unique_ptr<engine::scene_io::TemplateLibrary> templates;
     engine.settings().setInt("Level", 1);
     engine.settings().setInt("difficulty", c.difficulty);
-    ASSERT_TRUE(level::testing::loadGameScene(engine, templates));
+    ASSERT_TRUE(level::testing::loadGameScene(engine));
     engine.step(1.0f / 60);
     auto* player = engine.findObjectOfType<framework::ShooterPlayer>();
     ASSERT_NE(player, nullptr);
