@@ -88,8 +88,8 @@ def check(level, d):
         return
     keep = describe.keepout_of(level, d["soldiers"], d["allies"], d["scripted"])
     for piece in d["layout"]:
-        if piece["kind"] in pieces.FLAT or piece.get("name", "").startswith(("Perimeter", "TreeLine", "Parapet",
-                                                                            "QuayEdge", "Neighbour")):
+        # The ground's edges stand at its rim and beyond, clear of everything by their place.
+        if piece["kind"] in pieces.FLAT or piece.get("role") == "edge":
             continue
         if not describe.fits(piece, keep, [], 0):
             raise ValueError(f"level {level}: {piece['kind']} at {piece['at']} stands in a soldier's, an ally's "

@@ -522,6 +522,8 @@ def edges(place, level, rng):
                         "size": [2 * HALF_GROUND, 0.6, 0.5], "color": "#5a5a56", "texture": "slabs"})
         out.append({"kind": "ship", "name": "Freighter", "at": [130, rng.uniform(-40, 40)], "yaw": 0, "y": -1.5,
                     "length": 70.0, "color": rng.choice(["#7a2a22", "#2a3a5a", "#3a4a3a"])})
+    for piece in out:
+        piece["role"] = "edge"
     return out
 
 
