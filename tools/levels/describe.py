@@ -512,7 +512,7 @@ def edges(place, level, rng):
         for i in range(8):
             a = i * math.pi / 4 + rng.uniform(-0.2, 0.2)
             out.append({"kind": "backdrop", "name": f"Neighbour{i + 1}", "solid": False,
-                        "at": [round(math.sin(a) * 150, 1), round(math.cos(a) * 150, 1)], "yaw": round(math.degrees(a), 1),
+                        "at": [round(math.sin(a) * 128, 1), round(math.cos(a) * 128, 1)], "yaw": round(math.degrees(a), 1),
                         "y": -rng.choice([8, 14, 20]), "size": [rng.choice([50, 70]), 40, rng.choice([16, 30, 40])],
                         "color": rng.choice(["#9a8e80", "#a0a4a8", "#8a7a6a"])})
     elif place == "docks":

@@ -6,9 +6,9 @@ next point, and at the last he turns to the player.
     places(level)          where they stand (ground points of the level root), for its description
     allies(level, spots)   the objects a level root gets, standing at `spots`
 
-Only the first missions have allies so far; every point lies within 30 units of the start, and
-mission 3's chain leads back behind the start view, out of reach of the enemies ahead (an ally
-who sees an enemy leaves his way to fight him).
+Missions 1 to 3 have allies, and a few villages later on; every point lies within 30 units of
+the start, and mission 3's chain leads back behind the start view, out of reach of the enemies
+ahead (an ally who sees an enemy leaves his way to fight him).
 """
 
 ALLY_TEMPLATE = "soldier_ally"
@@ -19,6 +19,11 @@ TRIGGER_TEMPLATE = "move_trigger"
 STANDING = {
     1: [(3, -2.5)],
     2: [(3, -2.5), (3, 2.5)],
+    # Later, a squad mate now and then, for the missions that open on a wide field.
+    11: [(3, 2.5)],
+    23: [(3, -2.5)],
+    31: [(3, -2.5), (3, 2.5)],
+    39: [(3, 2.5)],
 }
 
 # The led mission: where the ally waits, and (trigger, point) pairs along the way, as
