@@ -25,7 +25,6 @@ import mission_allies  # noqa: E402
 import mission_scripts  # noqa: E402
 import mission_soldiers  # noqa: E402
 import pieces  # noqa: E402
-import places  # noqa: E402
 from scene_parts import START  # noqa: E402
 from scene_parts import scene_object as obj  # noqa: E402
 

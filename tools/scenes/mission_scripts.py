@@ -28,7 +28,7 @@ that they are unique in the scene.
 
 import math
 
-from scene_parts import START, ahead, call, look_angle, rect, stretch, text
+from scene_parts import ahead, call, look_angle, rect, stretch, text
 from scene_parts import scene_object as obj
 
 SURVIVAL_LEVEL = 51

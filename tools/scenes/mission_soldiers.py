@@ -1,18 +1,19 @@
-"""The enemy soldiers of each mission, their patrol routes and the cover they fight among:
-what a mission's level root holds besides its ground and its start point.
+"""The enemy soldiers of each mission, their patrol routes and the cover line they fight from:
+what a mission's level description lists of them, and the objects built from that list.
 
-    soldiers(level, count, look_angle, start)
+    plan(level, count, look_angle, start)   the soldiers' entries (post, facing, watch or
+                                            patrol, route, skill) and the cover line's walls
+    objects(level, entries)                 the `soldier_enemy`, `route` and `waypoint` copies
 
-returns the objects for one mission's root: `count` copies of the `soldier_enemy` template, the
-`route` and `waypoint` copies their patrols walk, and the cover walls. Positions are local to the
-level root, whose ground is 200 x 200 units with its top at y = 0.
+Positions are local to the level root, whose ground is 200 x 200 units with its top at y = 0.
 
 The layout is seen from the start point along the mission's start view: the soldiers stand in a
 field of rows beginning a few units beyond the reach at which a soldier notices the player
 (`attackRange`), so nobody sees or hears the player where he starts; between him and them runs a
 line of cover walls. Each soldier keeps a post in the field: a guard stands watch at it, turned
-about toward the start, and a patrol walks a straight line from it, away from the start and
-back. Later missions have more patrols and soldiers who notice the player from farther off.
+about toward the start; a patrol walks from it and back, two patrols side by side on diagonals
+that cross, an odd one straight on, away from the start. Later missions have more patrols and
+soldiers who notice the player from farther off and fire sooner.
 
 Fairness, which tests/game/level/mission_soldiers_test.cpp and the scenarios check in the game:
 every post and waypoint lies on the level's navigation mesh, and the level's rounds bring down
@@ -44,7 +45,7 @@ PATROL_LENGTH = 5.0
 # the first row (two either side of the view's line when the row holds one post).
 COVER_SHORT_OF_REACH = 4.0
 COVER_SIZE = [4.0, 2.4, 0.6]
-COVER_COLOR = "#7a7468"
+
 
 def reach(level):
     """`attackRange` of the mission's soldiers."""
@@ -96,21 +97,6 @@ def posts(level, count):
     slots = [(row, column) for row in ROWS for column in columns(count)]
     return [(reach(level) + row + rng.uniform(-JITTER, JITTER), column + rng.uniform(-JITTER, JITTER))
             for row, column in slots[:count]]
-
-
-def cover(level, view, count):
-    across = columns(count)
-    gaps = [(a + b) / 2 for a, b in zip(across, across[1:])] or [-6.0, 6.0]
-    forward = reach(level) - COVER_SHORT_OF_REACH
-    walls = []
-    for i, right in enumerate(gaps):
-        position = view.at(forward, right)
-        position[1] = COVER_SIZE[1] / 2
-        walls.append({"name": f"Cover{i + 1}", "layer": 0, "position": position, "rotation": [0, view.yaw, 0],
-                      "scale": list(COVER_SIZE), "components": [
-                          {"type": "MeshRenderer", "fields": {"shape": "Box", "color": COVER_COLOR}},
-                          {"type": "BoxCollider"}]})
-    return walls
 
 
 # How quickly a soldier who sees the player opens fire, from the first mission to the last: his
@@ -196,34 +182,6 @@ def waypoint(level, i, j, position):
 def route(level, i, waypoint_ids):
     return {"template": "route", "name": f"Route{i}", "id": f"level_{level}_route_{i}",
             "overrides": [{"type": "WaypointRoute", "fields": {"waypoints": waypoint_ids}}]}
-
-
-def soldiers(level, count, look_angle, start):
-    """The objects of mission `level`'s root: its `count` enemy soldiers with their routes and
-    the cover walls. `look_angle` is the start view (degrees from +z), `start` the start point."""
-    view = View(look_angle, start)
-    start_ground = [start[0], 0, start[2]]
-    # Patrols take the posts farthest from the start, so that the near posts stand watch.
-    field = posts(level, count)
-    patrolling = set(range(count - patrols(level, count), count))
-    objects = cover(level, view, count)
-    for k, (forward, right) in enumerate(field):
-        i = k + 1
-        post = view.at(forward, right)
-        brain = {"attackRange": reach(level)}
-        if k in patrolling:
-            far = view.at(forward + PATROL_LENGTH, right)
-            ids = [f"level_{level}_waypoint_{i}_{j}" for j in range(2)]
-            objects += [waypoint(level, i, 0, post), waypoint(level, i, 1, far), route(level, i, ids)]
-            brain.update({"waypointRoute": f"level_{level}_route_{i}", "firstWaypoint": 1, "standWatch": False,
-                          "walkOnPatrol": True})
-            yaw = yaw_towards(post, far)
-        else:
-            brain["standWatch"] = True
-            # Turned about toward the start, but not straight at it: some can be crept up on.
-            yaw = round((yaw_towards(post, start_ground) + random.Random(level * 100 + i).uniform(-60, 60)) % 360, 2)
-        objects.append(soldier(level, i, post, yaw, brain))
-    return objects
 
 
 def objects(level, entries):
