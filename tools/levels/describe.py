@@ -422,8 +422,10 @@ def describe_mission(level):
 
     # The large piece in the middle of the approach, the enemies reached round either side.
     if level >= 3:
-        put(theme["middle"](rng), rng.uniform(15, reach - 11), rng.uniform(-2, 2), yaw=rng.choice([0, 90, 180]),
-            spread=(2.0, 3.0))
+        middle = theme["middle"](rng)
+        # A container lies across the view: seen end on, a stack of two reads as a pillar.
+        turns = [0, 180] if middle["kind"] == "container" else [0, 90, 180]
+        put(middle, rng.uniform(15, reach - 11), rng.uniform(-2, 2), yaw=rng.choice(turns), spread=(2.0, 3.0))
 
     # The flanks, both sides along the approach and the field.
     for side in (-1, 1):
