@@ -21,6 +21,7 @@
 #include "engine/input/bindings.hpp"
 #include "engine/input/devices.hpp"
 #include "engine/input/touch_controls.hpp"
+#include "engine/render/components.hpp"
 #include "game/npc/soldier_list.hpp"
 #include "game/register.hpp"
 
@@ -121,6 +122,16 @@ bool GameApp::start(std::string& error) {
     engine_->addSystem(*recorder_);
   }
   devices_->setBindingsFile(dataDir_ / "bindings.json");
+  // A drag over a UI view starts from the view's own camera, in every run (it needs no window).
+  devices_->setViewRay([engine = engine_.get()](const std::string& texture, engine::Vec2 point,
+                                                engine::Vec2 size) -> std::optional<engine::input::Ray> {
+    const engine::render::Camera* camera = engine::render::Camera::drawingInto(*engine, texture);
+    if (!camera) return std::nullopt;
+    engine::input::Ray ray;
+    camera->screenPointToRay(point, size, ray.origin, ray.direction);
+    ray.layerMask = static_cast<uint32_t>(camera->cullingMask);
+    return ray;
+  });
 
   const fs::path content = findContent(options_.content);
 

@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!options.script.empty()) {
+    // --touch shows the on-screen controls to a scenario too, headless or not (pictures of them).
+    if (options.touch) game.showTouchControls();
     const int code = app::runScenario(game, options.script, std::cout, app::servicesScenarioCommands());
     // A picture of where the scenario ended (the README's screenshots are taken this way).
     if (view && !options.screenshot.empty()) {

@@ -171,6 +171,11 @@ class Engine {
   void retire(Scene& scene);
   /// Every object of the subtree under `root`, parents before children.
   static std::vector<GameObject*> subtree(GameObject& root);
+  /// The first object of the loaded scenes (in scene order, then hierarchy order) that `match`
+  /// accepts, or nullptr. With `activeOnly`, only active objects are offered, and the subtree of
+  /// an inactive object is skipped whole when that cannot hide an active one.
+  template <class Match>
+  GameObject* firstObject(bool activeOnly, Match&& match) const;
   GameObject& cloneDetached(const GameObject& original);
   GameObject& adoptClone(GameObject& copy, Transform* parent);
   bool activateScene(std::unique_ptr<Scene> scene);

@@ -40,6 +40,8 @@ void GameObject::setActive(bool active) {
   refreshActiveInHierarchy(parentActive);
 }
 
+thread_local int GameObject::deactivationsUnderway_ = 0;
+
 void GameObject::refreshActiveInHierarchy(bool parentActive) {
   // Depth first, each object before its children and the children in order, as a loop so that a
   // hierarchy of any depth fits. An entry run on the way may re-parent or deactivate things: a
@@ -60,6 +62,17 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     explicit Nesting(size_t& d) : depth(d) { ++depth; }
     ~Nesting() { --depth; }
   } nesting(depth);
+  // From the first object switched off until this walk ends, its children may still read active.
+  struct Deactivating {
+    bool counted = false;
+    void begin() {
+      if (!counted) ++deactivationsUnderway_;
+      counted = true;
+    }
+    ~Deactivating() {
+      if (counted) --deactivationsUnderway_;
+    }
+  } deactivating;
   pending.clear();
   pending.push_back({this, nullptr});
   while (!pending.empty()) {
@@ -70,6 +83,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     const bool above = visit.listedUnder ? visit.listedUnder->gameObject().activeInHierarchy_ : parentActive;
     const bool now = above && o.activeSelf_ && !o.destroyRequested_;
     if (now == o.activeInHierarchy_) continue;
+    if (!now) deactivating.begin();
     o.activeInHierarchy_ = now;
     if (now) {
       engine_->objectActivated(o);

@@ -109,6 +109,11 @@ class GameObject final : public Trackable {
   /// that makes the same objects in the same order (replays name objects by it).
   uint64_t sequence() const { return sequence_; }
 
+  /// True while some object is switching off and its children have not all followed yet: then
+  /// an active object may hang under an inactive one, and a search may not skip inactive
+  /// subtrees.
+  static bool deactivationUnderway() { return deactivationsUnderway_ > 0; }
+
  private:
   friend class Engine;
   friend class Scene;
@@ -127,6 +132,7 @@ class GameObject final : public Trackable {
   bool activeInHierarchy_ = false;
   bool destroyRequested_ = false;
   int triggerHearers_ = 0;  // components whose type has kPhaseTriggers
+  static thread_local int deactivationsUnderway_;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/input/touch_controls.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/raw_image.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 namespace engine::input {
@@ -259,6 +260,18 @@ TouchControl* InputDevices::lookAreaAt(Vec2 screenPoint) const {
   return nullptr;
 }
 
+GameObject* InputDevices::seenThroughView(const GameObject& element, Vec2 screenPoint) const {
+  if (!viewRay_) return nullptr;
+  const auto* view = element.getComponent<ui::RawImage>();
+  if (!view || !view->isActiveAndEnabled() || !view->raycastTarget || view->texture.empty()) return nullptr;
+  const ui::ScreenRect rect = ui::screenRectOf(element, screenSize());
+  const std::optional<Ray> ray = viewRay_(view->texture, rect.unrotate(screenPoint) - rect.min, rect.size);
+  if (!ray) return nullptr;
+  const auto hit = physics::physicsWorld(engine_).raycast(ray->origin, ray->direction, physics::kMaxQueryDistance,
+                                                          ray->layerMask);
+  return hit ? hit->object.get() : nullptr;
+}
+
 PointerTarget InputDevices::pointerDown(PointerId id, Vec2 screenPoint) {
   tellListener(PointerEvent::Action::Down, id, screenPoint);
   OwnCalls own(ownCalls_);
@@ -284,7 +297,10 @@ PointerTarget InputDevices::pointerDown(PointerId id, Vec2 screenPoint) {
     uiPointer_ = id;
     ui.pointerDown(screenPoint);
   }
-  if (top) return pointer.target = PointerTarget::Ui;
+  if (top) {
+    if (GameObject* seen = seenThroughView(*top, screenPoint)) pointer.dragObject = seen;
+    return pointer.target = PointerTarget::Ui;
+  }
   if (TouchControl* area = lookAreaAt(screenPoint)) {
     pointer.control = area;
     area->press(screenPoint);
@@ -292,7 +308,8 @@ PointerTarget InputDevices::pointerDown(PointerId id, Vec2 screenPoint) {
   }
   if (pointerRay_) {
     if (const std::optional<Ray> ray = pointerRay_(screenPoint)) {
-      if (auto hit = physics::physicsWorld(engine_).raycast(ray->origin, ray->direction)) {
+      if (auto hit = physics::physicsWorld(engine_).raycast(ray->origin, ray->direction, physics::kMaxQueryDistance,
+                                                            ray->layerMask)) {
         pointer.dragObject = hit->object;
         return pointer.target = PointerTarget::Drag;
       }

@@ -14,7 +14,9 @@
 //   1. to the on-screen control under it (TouchStick, TouchButton), which then follows that
 //      pointer alone until it lifts;
 //   2. else to the UI event system, when no other pointer is using it (the UI has one pointer);
-//      a press on any UI element is the UI's, even when it presses nothing;
+//      a press on any UI element is the UI's, even when it presses nothing. A press on a view
+//      of the world (ui::RawImage) is the UI's too, and also starts a drag, as in step 4, of
+//      the collider the view's camera sees under the pointer (through the view ray);
 //   3. else to a look area under it (TouchLookArea);
 //   4. else, when the pointer ray hits a collider, the press starts a drag of that collider's
 //      object: each frame in which the pointer moved with the button held, every active,
@@ -52,10 +54,12 @@ class TouchControl;
 class TouchControls;
 
 /// A ray in world space (from the camera through a screen point); `direction` need not be unit
-/// length.
+/// length. It meets colliders on the layers of `layerMask` (a bit per layer) alone: a view's ray
+/// those its camera sees.
 struct Ray {
   Vec3 origin{0.0f};
   Vec3 direction{0.0f, 0.0f, 1.0f};
+  uint32_t layerMask = 0xffffffffu;
 };
 
 /// A pointer: the mouse, or one finger of one touch device.
@@ -97,6 +101,10 @@ class InputDevices final : public EngineSystem {
   /// The ray from the main camera through a screen point (pixels, bottom-left origin), or
   /// nothing when there is no camera.
   using PointerRay = std::function<std::optional<Ray>(Vec2 screenPoint)>;
+  /// The ray through a point of a view (ui::RawImage) showing picture `texture`: `viewPoint` in
+  /// pixels from the view's bottom-left corner, the view `viewSize` pixels big; nothing when no
+  /// camera draws that picture.
+  using ViewRay = std::function<std::optional<Ray>(const std::string& texture, Vec2 viewPoint, Vec2 viewSize)>;
 
   InputDevices(Engine& engine, Input& input, Bindings bindings = Bindings::defaults());
   ~InputDevices() override;
@@ -137,6 +145,8 @@ class InputDevices final : public EngineSystem {
 
   /// The ray drags are cast along; without one, presses never start drags.
   void setPointerRay(PointerRay ray) { pointerRay_ = std::move(ray); }
+  /// The ray drags over a view are cast along; without one, presses on views start no drags.
+  void setViewRay(ViewRay ray) { viewRay_ = std::move(ray); }
   /// The window's size in the units SDL reports the mouse in (points), when it differs from
   /// the UI's screen size in pixels (high-density displays). {0, 0}: the same as the screen.
   void setWindowSize(Vec2 points) { windowSize_ = points; }
@@ -227,6 +237,9 @@ class InputDevices final : public EngineSystem {
   Vec2 screenFromWindowDelta(Vec2 windowDelta) const;
   Vec2 screenSize() const;
   TouchControl* lookAreaAt(Vec2 screenPoint) const;
+  /// The object whose collider the view on `element` sees at `screenPoint`, or nullptr (no
+  /// view there, no view ray, nothing seen).
+  GameObject* seenThroughView(const GameObject& element, Vec2 screenPoint) const;
   static void deliverDrag(GameObject& object, Vec2 position, Vec2 motion);
   static std::string padSource(const std::string& control, int64_t pad);
 
@@ -249,6 +262,7 @@ class InputDevices final : public EngineSystem {
   std::optional<PointerId> uiPointer_;
   std::vector<EndedDrag> endedDrags_;
   PointerRay pointerRay_;
+  ViewRay viewRay_;
   Vec2 windowSize_{0.0f};
   bool pointerLocked_ = false;
   bool lookNeedsCapture_ = false;

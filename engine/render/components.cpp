@@ -25,6 +25,8 @@ TALON_DEFINE_COMPONENT(Camera) {
   b.field("sky", &Camera::sky);
   b.field("useOcclusionCulling", &Camera::useOcclusionCulling);
   b.field("depth", &Camera::depth);
+  b.field("cullingMask", &Camera::cullingMask);
+  b.field("targetTexture", &Camera::targetTexture);
 }
 
 TALON_DEFINE_COMPONENT(Light) {
@@ -111,6 +113,7 @@ Camera* findMainCamera(const Engine& engine) {
   for (Component* c : engine.findObjectsOfType(Camera::staticType())) {
     if (!c->isActiveAndEnabled()) continue;
     auto* camera = static_cast<Camera*>(c);
+    if (!camera->targetTexture.empty()) continue;  // it draws into a view, not the screen
     if (camera->gameObject().compareTag("MainCamera") && (!tagged || camera->depth > tagged->depth)) tagged = camera;
     if (!any || camera->depth > any->depth) any = camera;
   }
@@ -141,6 +144,20 @@ Camera* Camera::main(const Engine& engine) {
   last.found = found != nullptr;
   last.kept = true;
   return found;
+}
+
+Camera* Camera::drawingInto(const Engine& engine, std::string_view texture) {
+  if (texture.empty()) return nullptr;
+  for (Component* c : engine.findObjectsOfType(Camera::staticType())) {
+    auto* camera = static_cast<Camera*>(c);
+    if (camera->isActiveAndEnabled() && camera->targetTexture == texture) return camera;
+  }
+  return nullptr;
+}
+
+bool Camera::seesLayer(int layer) const {
+  if (layer < 0 || layer > 31) return false;
+  return (static_cast<uint32_t>(cullingMask) >> layer & 1u) != 0;
 }
 
 float Camera::clampedFieldOfView() const { return std::clamp(fieldOfView, 1.0f, 179.0f); }

@@ -43,7 +43,9 @@ class MeshRenderer : public Component {
   Shape shapeKind() const;
 };
 
-/// A perspective camera at its object's placement, looking along its forward (+Z) axis.
+/// A perspective camera at its object's placement, looking along its forward (+Z) axis. It draws
+/// onto the screen, or, given a targetTexture, into a picture of that name that UI views
+/// (ui::RawImage) show.
 class Camera : public Component {
   TALON_COMPONENT(Camera, Component)
  public:
@@ -62,14 +64,27 @@ class Camera : public Component {
   /// Among the cameras that could be the main one, the one with the highest depth is seen: a
   /// cut-scene's camera, switched on, takes over from the player's.
   int depth = 0;
+  /// The layers whose meshes the camera draws, a bit per layer (bit n: layer n); -1 draws all.
+  int cullingMask = -1;
+  /// Empty: the camera draws onto the screen. Otherwise the name of the picture it draws into
+  /// instead, shown by the UI views (ui::RawImage) whose texture names it, at the size they
+  /// are shown; the camera draws only in frames in which such a view is shown. A camera with a
+  /// target is never the main one.
+  std::string targetTexture;
 
-  /// The camera the game is seen through: of the enabled Cameras on active objects tagged
-  /// "MainCamera", the one with the highest depth (the first of equals); when none is tagged, the
-  /// same among all enabled Cameras on active objects; nullptr when there is none. The answer is
-  /// kept until a camera is switched on or off or destroyed, or an object takes or loses the
-  /// tag, so that asking every frame does not walk every object of a large scene (a depth
-  /// changed on a camera that stays on is seen at the next such change).
+  /// The camera the game is seen through: of the enabled Cameras without a targetTexture on
+  /// active objects tagged "MainCamera", the one with the highest depth (the first of equals);
+  /// when none is tagged, the same among all such Cameras on active objects; nullptr when there
+  /// is none. The answer is kept until a camera is switched on or off or destroyed, or an object
+  /// takes or loses the tag, so that asking every frame does not walk every object of a large
+  /// scene (a depth or target changed on a camera that stays on is seen at the next such change).
   static Camera* main(const Engine& engine);
+  /// The first enabled Camera on an active object whose targetTexture is `texture` (not empty),
+  /// or nullptr.
+  static Camera* drawingInto(const Engine& engine, std::string_view texture);
+
+  /// Whether meshes on `layer` (0–31) are drawn by this camera; other layers never are.
+  bool seesLayer(int layer) const;
 
   void onEnable() override;
   void onDisable() override;

@@ -12,10 +12,12 @@
 #include "engine/render/debug_panel.hpp"
 #include "engine/render/overlay_pass.hpp"
 #include "engine/render/particle_pass.hpp"
+#include "engine/render/render_targets.hpp"
 #include "engine/render/scene_pass.hpp"
 #include "engine/render/textures.hpp"
 #include "engine/render/ui_pass.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/raw_image.hpp"
 
 namespace engine::render {
 
@@ -30,8 +32,9 @@ int64_t nowNs() {
 
 struct Renderer::Passes {
   Passes(Window& window, const RendererOptions& options)
-      : textures(options.contentRoot), scene(textures), ui(textures, options.fontFile), panel(window) {}
+      : textures(options.contentRoot), scene(textures), ui(textures, targets, options.fontFile), panel(window) {}
   TextureCache textures;
+  RenderTargets targets;
   ScenePass scene;
   ParticlePass particles;
   OverlayPass overlay;
@@ -117,6 +120,8 @@ void Renderer::render(Engine& engine) {
 
   const Vec2 size = window_->size();
   ui::eventSystem(engine).setScreenSize(size);
+  const std::vector<ui::DrawItem> uiItems = ui::drawList(engine, size);
+  drawViews(engine, uiItems, stats);
 
   // The scene at the render scale, stretched over the window; the UI always at full size.
   const Camera* camera = Camera::main(engine);
@@ -142,7 +147,7 @@ void Renderer::render(Engine& engine) {
   } else {
     gizmos_.clear();
   }
-  passes_->ui.draw(engine, size, stats);
+  passes_->ui.draw(uiItems, size, stats);
   if (panel_) {
     passes_->panel.draw(engine, stats_, size, overlay_);
     ++stats.drawCalls;  // ImGui's own draws are not counted one by one
@@ -157,6 +162,36 @@ void Renderer::render(Engine& engine) {
   }
   stats.renderMs = static_cast<double>(nowNs() - start) / 1e6;
   stats_ = stats;
+}
+
+void Renderer::drawViews(Engine& engine, const std::vector<ui::DrawItem>& items, FrameStats& stats) {
+  RenderTargets& targets = passes_->targets;
+  targets.beginFrame();
+  viewsWanted_.clear();
+  for (const ui::DrawItem& item : items) {
+    if (item.kind != ui::DrawItem::Kind::View || item.view->texture.empty()) continue;
+    auto it = std::find_if(viewsWanted_.begin(), viewsWanted_.end(),
+                           [&](const auto& wanted) { return wanted.first == item.view->texture; });
+    if (it == viewsWanted_.end())
+      viewsWanted_.emplace_back(item.view->texture, item.rect.size);
+    else
+      it->second = glm::max(it->second, item.rect.size);
+  }
+  for (const auto& [texture, shownSize] : viewsWanted_) {
+    const Camera* camera = Camera::drawingInto(engine, texture);
+    if (!camera) {
+      if (std::find(viewsUnseen_.begin(), viewsUnseen_.end(), texture) == viewsUnseen_.end()) {
+        log::warning("render: a view shows \"" + texture + "\", which no camera draws into");
+        viewsUnseen_.push_back(texture);
+      }
+      continue;
+    }
+    const Vec2 pictureSize = targets.bind(texture, shownSize);
+    if (pictureSize.x <= 0.0f) continue;
+    passes_->scene.draw(engine, camera, pictureSize, stats);
+    ++stats.viewsDrawn;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 Pixels Renderer::captureFrame() const {

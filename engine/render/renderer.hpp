@@ -1,6 +1,9 @@
 #pragma once
 // The renderer: one frame of the engine's scenes through the main camera, with sky, light and
-// fog; the debug overlay (F3) and the debug panel (F1); the UI on top; frame capture.
+// fog; the debug overlay (F3) and the debug panel (F1); the UI on top; frame capture. Before the
+// main camera, each camera with a targetTexture that a shown UI view (ui::RawImage) names draws
+// the meshes it sees into that view's picture (no particles, no overlay), at the largest size a
+// view shows it; a camera no shown view names costs nothing.
 //
 // Per frame, mesh renderers are grouped by shape and texture (and see-through or not) and each
 // group is one instanced draw, so a level of a few hundred objects takes a few draw calls. The
@@ -9,12 +12,16 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/debug_draw.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/pixels.hpp"
 #include "engine/render/window.hpp"
+#include "engine/ui/draw_list.hpp"
 
 namespace engine::render {
 
@@ -29,6 +36,9 @@ struct FrameStats {
   int meshesDrawn = 0;
   /// Scene meshes left out because a large solid box hides them (Camera::useOcclusionCulling).
   int meshesCulled = 0;
+  /// Pictures drawn for UI views (one per camera with a shown targetTexture); their meshes and
+  /// draws count in the scene's figures above.
+  int viewsDrawn = 0;
   /// Particles: draw calls (one for all of them, none when none is alive) and particles drawn.
   int particleDrawCalls = 0;
   int particlesDrawn = 0;
@@ -136,6 +146,11 @@ class Renderer {
 
   /// Waits until at most `frames` frames are left in flight.
   void waitForFramesInFlight(int frames);
+  /// Draws the pictures of the views among `items` through their cameras.
+  void drawViews(Engine& engine, const std::vector<ui::DrawItem>& items, FrameStats& stats);
+  // The views' pictures wanted this frame and their sizes (kept to spare allocations).
+  std::vector<std::pair<std::string, Vec2>> viewsWanted_;
+  std::vector<std::string> viewsUnseen_;
 };
 
 }  // namespace engine::render

@@ -184,7 +184,9 @@ void ScenePass::draw(Engine& engine, const Camera* camera, Vec2 size, FrameStats
   const Vec3 cameraForward = camera->transform().forward();
 
   const Color clear = camera->clearColor;
-  glClearColor(clear.x, clear.y, clear.z, 1.0f);
+  // A view's picture keeps the clear colour's alpha, so that the UI beneath shows where the
+  // camera sees nothing; the screen is always opaque.
+  glClearColor(clear.x, clear.y, clear.z, camera->targetTexture.empty() ? 1.0f : clear.w);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
 
@@ -207,12 +209,16 @@ void ScenePass::draw(Engine& engine, const Camera* camera, Vec2 size, FrameStats
   }
 
   const std::vector<Component*> renderers = engine.findObjectsOfType(MeshRenderer::staticType());
+  const bool everyLayer = camera->cullingMask == -1;
+  auto drawn = [&](const Component* c) {
+    return c->isActiveAndEnabled() && (everyLayer || camera->seesLayer(c->gameObject().layer()));
+  };
 
   // Gather the large solid boxes that may hide others, the largest in view first.
   occluders_.clear();
   if (camera->useOcclusionCulling) {
     for (Component* c : renderers) {
-      if (!c->isActiveAndEnabled()) continue;
+      if (!drawn(c)) continue;
       const auto& renderer = static_cast<const MeshRenderer&>(*c);
       if (renderer.color.w < 0.999f || renderer.shapeKind() != Shape::Box) continue;
       const Mat4& model = c->transform().localToWorld();
@@ -235,7 +241,7 @@ void ScenePass::draw(Engine& engine, const Camera* camera, Vec2 size, FrameStats
   gathered_.clear();
   depths_.clear();
   for (Component* c : renderers) {
-    if (!c->isActiveAndEnabled()) continue;
+    if (!drawn(c)) continue;
     const auto& renderer = static_cast<const MeshRenderer&>(*c);
     if (renderer.color.w <= 0.0f) continue;
     Shape shape = Shape::Box;

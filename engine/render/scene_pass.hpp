@@ -37,8 +37,9 @@ class ScenePass {
   explicit ScenePass(TextureCache& textures);
   ~ScenePass();
 
-  /// Draws the scene through `camera` (nullptr: just clears) on a `size`-pixel picture.
-  /// Leaves the depth buffer holding the scene, for the overlay.
+  /// Draws the scene through `camera` (nullptr: just clears) on a `size`-pixel picture, into the
+  /// framebuffer bound now: the meshes on the layers the camera sees. Leaves the depth buffer
+  /// holding the scene, for the overlay.
   void draw(Engine& engine, const Camera* camera, Vec2 size, FrameStats& stats);
 
   /// The camera's view-projection of the last draw (for the overlay).

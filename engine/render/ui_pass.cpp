@@ -7,6 +7,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/raw_image.hpp"
 #include "engine/ui/text.hpp"
 
 namespace engine::render {
@@ -42,7 +43,8 @@ constexpr size_t kAtlasLimit = 12;
 
 }  // namespace
 
-UiPass::UiPass(TextureCache& textures, const std::filesystem::path& fontFile) : textures_(&textures) {
+UiPass::UiPass(TextureCache& textures, const RenderTargets& targets, const std::filesystem::path& fontFile)
+    : textures_(&textures), targets_(&targets) {
   std::string error;
   program_.id = gl::buildProgram(kUiVertex, kUiFragment, error);
   if (!program_.id) throw std::runtime_error("renderer: the UI shader does not build: " + error);
@@ -111,11 +113,10 @@ void UiPass::addQuad(GLuint texture, const Vec2 (&corners)[4], const Vec2 (&uvs)
   runs_.back().count += 6;
 }
 
-void UiPass::draw(Engine& engine, Vec2 size, FrameStats& stats) {
+void UiPass::draw(const std::vector<ui::DrawItem>& items, Vec2 size, FrameStats& stats) {
   ++frame_;
   vertices_.clear();
   runs_.clear();
-  const std::vector<ui::DrawItem> items = ui::drawList(engine, size);
   for (const ui::DrawItem& item : items) {
     const ui::ScreenRect& rect = item.rect;
     const float turn = rect.rotation * math::kDeg2Rad;
@@ -143,6 +144,14 @@ void UiPass::draw(Engine& engine, Vec2 size, FrameStats& stats) {
         const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         addQuad(textures_->white(), corners, uvs, item.color);
       }
+      ++stats.uiItems;
+    } else if (item.kind == ui::DrawItem::Kind::View) {
+      const GLuint picture = targets_->drawnTexture(item.view->texture);
+      if (!picture || rect.size.x <= 0.0f || rect.size.y <= 0.0f) continue;
+      const Vec2 corners[4] = {place({0, 0}), place({rect.size.x, 0}), place(rect.size), place({0, rect.size.y})};
+      // A camera's picture keeps its rows from the bottom, as the screen does.
+      const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      addQuad(picture, corners, uvs, item.color);
       ++stats.uiItems;
     } else {
       const ui::Text& text = *item.text;

@@ -1,5 +1,6 @@
 #pragma once
-// The UI drawn over the scene: engine/ui's drawing walk, as textured quads in screen pixels.
+// The UI drawn over the scene: engine/ui's drawing walk, as textured quads in screen pixels; a
+// view (ui::RawImage) shows the picture its camera drew this frame.
 
 #include <filesystem>
 #include <map>
@@ -7,8 +8,10 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/ui/draw_list.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/gl.hpp"
+#include "engine/render/render_targets.hpp"
 #include "engine/render/textures.hpp"
 
 namespace engine::render {
@@ -17,12 +20,12 @@ struct FrameStats;
 
 class UiPass {
  public:
-  UiPass(TextureCache& textures, const std::filesystem::path& fontFile);
+  UiPass(TextureCache& textures, const RenderTargets& targets, const std::filesystem::path& fontFile);
   ~UiPass();
 
-  /// Draws every image and text of the active canvases, back to front, on a `size`-pixel
-  /// picture (the UI must already be laid out for that size).
-  void draw(Engine& engine, Vec2 size, FrameStats& stats);
+  /// Draws `items` (the drawing walk of the active canvases for `size`, back to front) on a
+  /// `size`-pixel picture; a view whose picture was not drawn this frame is left out.
+  void draw(const std::vector<ui::DrawItem>& items, Vec2 size, FrameStats& stats);
 
  private:
   struct Vertex {
@@ -45,6 +48,7 @@ class UiPass {
   void addQuad(GLuint texture, const Vec2 (&corners)[4], const Vec2 (&uvs)[4], Color color);
 
   TextureCache* textures_;
+  const RenderTargets* targets_;
   std::unique_ptr<Font> font_;
   std::map<int, CachedAtlas> atlases_;
   std::map<GLuint, Vec2> atlasWhite_;

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/raw_image.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
@@ -29,6 +30,12 @@ TALON_DEFINE_COMPONENT(Image) {
   b.field("color", &Image::color);
   b.field("raycastTarget", &Image::raycastTarget);
   b.field("fillAmount", &Image::fillAmount);
+}
+
+TALON_DEFINE_COMPONENT(RawImage) {
+  b.field("texture", &RawImage::texture);
+  b.field("color", &RawImage::color);
+  b.field("raycastTarget", &RawImage::raycastTarget);
 }
 
 TALON_DEFINE_COMPONENT(Text) {

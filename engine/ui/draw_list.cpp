@@ -7,6 +7,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/raw_image.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/text.hpp"
 
@@ -40,6 +41,11 @@ std::vector<DrawItem> drawList(const Engine& engine, Vec2 screen) {
           item.control = it->second;
           item.color *= it->second->stateColor();
         }
+      } else if (c->isA(RawImage::staticType())) {
+        const auto* view = static_cast<const RawImage*>(c);
+        item.kind = DrawItem::Kind::View;
+        item.view = view;
+        item.color = view->color;
       } else if (c->isA(Text::staticType())) {
         const auto* text = static_cast<const Text*>(c);
         item.kind = DrawItem::Kind::Text;

@@ -11,6 +11,7 @@ namespace engine::ui {
 
 class Canvas;
 class Image;
+class RawImage;
 class Selectable;
 class Text;
 
@@ -31,13 +32,14 @@ void forEachElement(const Engine& engine, Vec2 screen, const std::function<void(
 
 /// One thing to draw.
 struct DrawItem {
-  enum class Kind { Image, Text };
+  enum class Kind { Image, Text, View };
   Kind kind = Kind::Image;
   GameObject* object = nullptr;
   const Canvas* canvas = nullptr;
   /// Exactly one of these is set, by kind.
   const Image* image = nullptr;
   const Text* text = nullptr;
+  const RawImage* view = nullptr;
   /// The active, enabled control whose target graphic this image is, or nullptr.
   const Selectable* control = nullptr;
   ScreenRect rect;
@@ -45,11 +47,11 @@ struct DrawItem {
   /// control's target graphic.
   Color color{1.0f};
   /// Fraction of the rect to draw from the left edge (an image's fillAmount clamped to 0–1;
-  /// 1 for text).
+  /// 1 for text and views).
   float fill = 1.0f;
 };
 
-/// Every active, enabled Image and Text of the active canvases, back to front, laid out for
+/// Every active, enabled Image, RawImage and Text of the active canvases, back to front, laid out for
 /// `screen` (pixels); on one object, in component order. The pointers are valid until objects
 /// or components are destroyed or added: use the list within the frame it was made in.
 std::vector<DrawItem> drawList(const Engine& engine, Vec2 screen);

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/raw_image.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/text.hpp"
 
@@ -20,6 +21,7 @@ bool takesPointer(const GameObject& object) {
     if (!c->isActiveAndEnabled()) continue;
     if (c->isA(Selectable::staticType())) return true;
     if (c->isA(Image::staticType()) && static_cast<const Image*>(c)->raycastTarget) return true;
+    if (c->isA(RawImage::staticType()) && static_cast<const RawImage*>(c)->raycastTarget) return true;
     if (c->isA(Text::staticType()) && static_cast<const Text*>(c)->raycastTarget) return true;
   }
   return false;

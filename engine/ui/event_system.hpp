@@ -4,7 +4,7 @@
 //
 // Pointer events take screen points (pixels from the bottom-left corner, +y up; see
 // rect_transform.hpp). The pointer hits the topmost raycast target under it, in drawing order
-// (see canvas.hpp): an active, enabled Image or Text whose raycastTarget is set, or an active,
+// (see canvas.hpp): an active, enabled Image, RawImage or Text whose raycastTarget is set, or an active,
 // enabled control (a control always takes the pointer over its own rect). The press goes to the
 // nearest active, enabled control on that object or its ancestors within the canvas. What is hit
 // blocks everything beneath it: a press on a non-interactable control, or on an image that

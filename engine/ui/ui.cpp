@@ -1,6 +1,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/raw_image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/register.hpp"
 #include "engine/ui/slider.hpp"
@@ -12,6 +13,7 @@ void registerComponents(ComponentRegistry& registry) {
   registry.add<Canvas>();
   registry.add<RectTransform>();
   registry.add<Image>();
+  registry.add<RawImage>();
   registry.add<Text>();
   registry.add<Button>();
   registry.add<Slider>();

@@ -5,6 +5,7 @@
 #include "game/menu/load_level.hpp"
 #include "game/menu/reward_system.hpp"
 #include "game/menu/weapon_shop.hpp"
+#include "game/menu/weapon_showcase.hpp"
 
 namespace game::menu {
 
@@ -15,6 +16,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
   registry.add<WeaponMenuScript>();
   registry.add<WeaponMenuSurvivalScript>();
   registry.add<ActiveSwitch>();
+  registry.add<WeaponShowcase>();
 }
 
 }  // namespace game::menu

@@ -20,6 +20,13 @@ The weapon buttons pass the weapon's index in the player's inventory to WeaponSe
 0 Pistol, 1 Shotgun, 2 Uzi (free), 3 AK47, 4 M16, 5 Sniper, 6 MiniGun (priced). The survival
 shop has no Uzi, so its slots pass 0, 1, 3, 4, 5, 6.
 
+Each shop's carousel shows, above the weapon's card, a view of the display stand (WeaponStand,
+at the scene's root, far below the menu on a layer of its own): the stand's camera draws into
+the picture "WeaponStand" that both shops' views show, and only while one of them shows. The
+stand holds the seven weapons' models (tools/scenes/weapon_models.py); the shop's
+WeaponShowcase shows the one in the carousel's slot, RotateObjects turns it, and a drag over
+the view turns it by hand.
+
 Writes the same files from the same script; run it again after changing it and commit both.
 """
 
@@ -32,6 +39,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_parts import call, rect, scene_object, stretch, text  # noqa: E402
 import options_panels  # noqa: E402
+import weapon_models  # noqa: E402
 
 LEVELS = 50
 SURVIVAL_LEVEL = 51
@@ -43,6 +51,11 @@ UI_LAYER = 5
 PRICED = [("AK47", 1500), ("M16", 3000), ("Sniper", 5000), ("MiniGun", 8000)]
 CAREER_WEAPONS = [(0, "Pistol"), (1, "Shotgun"), (2, "Uzi"), (3, "AK47"), (4, "M16"), (5, "Sniper"), (6, "MiniGun")]
 SURVIVAL_WEAPONS = [(0, "Pistol"), (1, "Shotgun"), (3, "AK47"), (4, "M16"), (5, "Sniper"), (6, "MiniGun")]
+
+# The display stand's layer, which no camera but the stand's own draws.
+STAND_LAYER = 30
+STAND_PICTURE = "WeaponStand"
+STAND_AT = (0, -500, 0)
 
 LEVEL_SPRITE = "ui/menu/level_button.png"
 NEXT_LEVEL_SPRITE = "ui/menu/level_button_next.png"
@@ -175,10 +188,20 @@ def level_selection():
     ])
 
 
+# The carousel: the stand's view on top, the weapon's card (its name; a press chooses it) below,
+# and over the card, while the weapon is not owned, its lock-and-buy button.
+CAROUSEL_SIZE = (560, 430)
+STAGE = ((0, 65), (560, 300))
+CARD = ((0, -155), (560, 120))
+
+
 def shop(prefix, panel_name, panel_id, shop_type, weapons, back_calls, balance_text):
     p = prefix.lower()
     go_id = f"{p}_go"
-    carousel_children = []
+    # The view takes the pointer: a drag on it turns the model, and nothing beneath it is pressed.
+    carousel_children = [obj("Stage", [rect(*STAGE), image("#22313f", raycast=False)], [
+        obj("View", [stretch(), {"type": "RawImage", "fields": {"texture": STAND_PICTURE}}]),
+    ])]
     weapon_ids = []
     for slot, (index, name) in enumerate(weapons):
         priced = any(name == w for w, _ in PRICED)
@@ -186,22 +209,21 @@ def shop(prefix, panel_name, panel_id, shop_type, weapons, back_calls, balance_t
         weapon_ids.append(wid)
         # Priced weapons start unpressable; the shop opens them once owned.
         carousel_children.append(obj(f"{prefix}{name}", [
-            stretch(),
-            image("#22313f"),
+            rect(*CARD),
+            image("#2c3e50"),
             button([call("canvas", "WeaponSelect", index), show(go_id)], interactable=not priced),
         ], [
-            obj("Picture", [rect((0, 24), (440, 180)), image("#3d566e", raycast=False)]),
-            obj("Name", [rect((0, 18), (520, 50), (0.5, 0), (0.5, 0)), text(name.upper(), 36)]),
+            obj("Name", [rect((0, 0), (520, 60)), text(name.upper(), 40)]),
         ], id=wid, active=slot == 0))
     locks = {}
     for name, price in PRICED:
         lid = f"{p}_lock_{name.lower()}"
         locks[name] = lid
         carousel_children.append(obj(f"{prefix}LockandBuyBtn{name}", [
-            stretch(), image(DIMMER), button([call(panel_id, "BuyWeapons")])
+            rect(*CARD), image("#0b1118"), button([call(panel_id, "BuyWeapons")])
         ], [
-            obj("Locked", [rect((0, 40), (520, 60)), text("LOCKED", 44, DIM_INK)]),
-            obj("Price", [rect((0, -30), (520, 50)), text(f"BUY FOR {price} POINTS", 32, ACCENT)]),
+            obj("Locked", [rect((0, 26), (520, 44)), text(f"{name.upper()} - LOCKED", 36, DIM_INK)]),
+            obj("Price", [rect((0, -24), (520, 40)), text(f"BUY FOR {price} POINTS", 30, ACCENT)]),
         ], id=lid, active=False))
     fields = {
         "GO_Btn": go_id,
@@ -217,16 +239,73 @@ def shop(prefix, panel_name, panel_id, shop_type, weapons, back_calls, balance_t
     balance_children = [obj("Points", [stretch(18), text(balance_text, 32, ACCENT, (1, 0.5))], id=f"{p}_balance")]
     if not balance_text.startswith("Scores"):
         balance_children.insert(0, label("POINTS", 24, DIM_INK, "PointsLabel", align=(0, 0.5), inset=18))
-    return obj(panel_name, [image(PANEL), switch(), {"type": shop_type, "fields": fields}], [
+    showcase = {"type": "WeaponShowcase",
+                "fields": {"shop": panel_id, "stand": STAND_MODELS,
+                           "models": [stand_model_id(name) for _, name in weapons]}}
+    return obj(panel_name, [image(PANEL), switch(), {"type": shop_type, "fields": fields}, showcase], [
         title("CHOOSE YOUR WEAPON", size=44),
         back_button(f"{prefix}WeaponsBack", back_calls),
         obj("Balance", [rect((-40, -36), (300, 72), (1, 1), (1, 1)), image("#0b1118cc")], balance_children),
-        obj("Carousel", [rect((0, 10), (560, 340))], carousel_children),
+        obj("Carousel", [rect((0, 0), CAROUSEL_SIZE)], carousel_children),
         text_button(f"{prefix}PreviousWeapon", "<", [call(panel_id, "Back")], (-370, 10), (100, 160), font=72),
         text_button(f"{prefix}NextWeapon", ">", [call(panel_id, "Next")], (370, 10), (100, 160), font=72),
         text_button(f"GO_{prefix}", "GO", [call("canvas", "StartGame")], (-60, 60), (280, 110), (1, 0), (1, 0),
                     font=60, color=BUTTON_HOT, id=go_id, active=False, switchable=True),
     ], id=panel_id, active=False)
+
+
+# --- The display stand ---------------------------------------------------------------------
+
+STAND_MODELS = "stand_models"
+
+
+def stand_model_id(name):
+    return f"stand_{name.lower()}"
+
+
+# Each model lies side on (its barrel to the right of the view) on the turntable, centred on it
+# and sized to fill the view: the long guns about a metre long, the short ones as large as their
+# height allows and at most MODEL_ENLARGED times their own size, so a pistol still looks small.
+MODEL_LENGTH = 0.95
+MODEL_HEIGHT = 0.4
+MODEL_ENLARGED = 2.5
+
+
+def stand_model(name):
+    lo, hi = weapon_models.bounds(name)
+    size = [hi[k] - lo[k] for k in range(3)]
+    scale = round(min(MODEL_LENGTH / size[2], MODEL_HEIGHT / size[1], MODEL_ENLARGED), 4)
+    centre = [(hi[k] + lo[k]) / 2 * scale for k in range(3)]
+    # Turned 90 degrees about the vertical, the model's +Z lies along +X and its +X along -Z.
+    at = [round(-centre[2], 4), round(-centre[1], 4), round(centre[0], 4)]
+    return weapon_models.weapon_model(name, object_name=name, layer=STAND_LAYER, position=at, rotation=(0, 90, 0),
+                                      scale=(scale, scale, scale), id=stand_model_id(name), active=False)
+
+
+def stand_obj(name, components=(), children=(), **placement):
+    """An object of the stand, on the stand's layer."""
+    return scene_object(name, components, children, layer=STAND_LAYER, **placement)
+
+
+def stand():
+    """The shops' display stand. Its camera looks down a little onto the turntable; the turntable's
+    sphere fills the whole view, so a drag anywhere on the view turns the model."""
+    models = [stand_model(name) for _, name in CAREER_WEAPONS]
+    plinth = stand_obj("Plinth", [{"type": "MeshRenderer", "fields": {"shape": "Cylinder", "color": "#3d566e"}}],
+                       position=(0, -0.27, 0), scale=(0.9, 0.02, 0.9))
+    return stand_obj("WeaponStand", [], [
+        stand_obj("StandLight", [{"type": "Light", "fields": {"color": "#fff4e0", "intensity": 1.0,
+                                                              "ambient": "#6a7480"}}], rotation=(40, 30, 0)),
+        # A kinematic body: the turning sphere is no scenery for the navigation mesh to build on.
+        stand_obj("Turntable", [{"type": "RotateObjects"},
+                                {"type": "SphereCollider", "fields": {"radius": 0.9}},
+                                {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}}],
+                  [plinth, stand_obj("Models", [], models, id=STAND_MODELS)]),
+        stand_obj("StandCamera", [{"type": "Camera", "fields": {
+            "fieldOfView": 35, "nearClip": 0.1, "farClip": 20, "sky": False, "clearColor": "#00000000",
+            "cullingMask": 1 << STAND_LAYER, "targetTexture": STAND_PICTURE}}],
+            position=(0, 0.3, -1.3), rotation=(13, 0, 0)),
+    ], position=STAND_AT)
 
 
 def confirm_panel(name, id, question, yes, no, color=DIMMER):
@@ -315,6 +394,7 @@ def scene():
         ]},
         # The ad orchestrator is born with the first menu scene and kept across every load.
         {"name": "AdsManager", "components": [{"type": "AdsManager"}]},
+        stand(),
     ]}
 
 

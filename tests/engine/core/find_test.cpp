@@ -97,6 +97,22 @@ TEST_F(Finding, ByTagOnlyActiveObjects) {
   EXPECT_EQ(engine.findAllWithTag("Enemy"), (std::vector<GameObject*>{&grunt, &sniper}));
 }
 
+TEST_F(Finding, FromAnObjectSwitchingOffItsChildrenStillCountUntilTheyFollow) {
+  // Enemies is told first, while Grunt below it still reads active.
+  Probe& watcher = enemies.addComponent<Probe>();
+  GameObject* seenByTag = nullptr;
+  Component* seenByType = nullptr;
+  watcher.whenDisabled = [&](Probe&) {
+    seenByTag = engine.findWithTag("Enemy");
+    seenByType = engine.findObjectOfType<Probe>();
+  };
+  enemies.setActive(false);
+  EXPECT_EQ(seenByTag, &grunt);
+  EXPECT_EQ(seenByType, gruntProbe);
+  EXPECT_EQ(engine.findWithTag("Enemy"), nullptr);
+  EXPECT_EQ(engine.findObjectOfType<Probe>(), handProbe);
+}
+
 TEST_F(Finding, ByTypeIncludingDerivedTypesAndInactiveObjectsWhenAsked) {
   EXPECT_EQ(engine.findObjectOfType<Probe>(), gruntProbe);
   EXPECT_EQ(engine.findObjectOfType<EarlyProbe>(), nullptr);

@@ -42,7 +42,10 @@ void Probe::note(std::string_view entry) const { journal().push_back(gameObject(
 
 void Probe::awake() { note("awake"); }
 void Probe::onEnable() { note("onEnable"); }
-void Probe::onDisable() { note("onDisable"); }
+void Probe::onDisable() {
+  note("onDisable");
+  if (whenDisabled) whenDisabled(*this);
+}
 void Probe::onDestroy() { note("onDestroy"); }
 
 void Probe::start() {

@@ -48,6 +48,7 @@ class Probe : public Component {
   std::function<void(Probe&)> onUpdate;
   std::function<void(Probe&)> onLateUpdate;
   std::function<void(Probe&)> onFixedUpdate;
+  std::function<void(Probe&)> whenDisabled;
   int updates = 0;
   int lateUpdates = 0;
   int fixedUpdates = 0;

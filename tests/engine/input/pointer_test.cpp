@@ -1,5 +1,6 @@
 // The pointer as SDL reports it (window pixels from the top-left corner): clicks reach the UI
-// button under them and nothing else, and drags that begin on a collider reach its object.
+// button under them and nothing else, and drags that begin on a collider, or on a UI view of
+// one, reach its object.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/raw_image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "input_rig.hpp"
 
@@ -236,6 +238,72 @@ TEST_F(PointerRouting, ADragBeginsOnlyOnAColliderThatNoUiCovers) {
     rig_.frame();
     EXPECT_EQ(model.drags.size(), c.drags ? 1u : 0u);
   }
+}
+
+// A view of a display stand in a shop panel: what its camera sees under the pointer is dragged,
+// and the press stays the UI's (no button beneath it clicks, the gun's bindings stay down).
+TEST_F(PointerRouting, APressOnAViewDragsWhatItsCameraSeesThereAndNothingBeneathIt) {
+  constexpr int kStandLayer = 30;
+  // The view's camera looks along +Z from (50, 0, 0), 100 view pixels to a unit, and sees the
+  // stand's layer alone.
+  rig_.devices.setViewRay([](const std::string& texture, Vec2 point, Vec2) -> std::optional<Ray> {
+    if (texture != "Stand") return std::nullopt;
+    return Ray{Vec3(50.0f + point.x / 100.0f, point.y / 100.0f, 0.0f), Vec3(0, 0, 1), 1u << kStandLayer};
+  });
+  GameObject& ui = canvas();
+  button(ui, "Beneath", {450, 320});  // x 450–650, y 320–420: under the view
+  auto view = [&](const std::string& name, const std::string& texture, Vec2 corner) -> GameObject& {
+    GameObject& o = rig_.scene.createObject(name, &ui.transform());
+    auto& rt = o.addComponent<ui::RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+    rt.anchoredPosition = corner;
+    rt.sizeDelta = {400, 200};
+    o.addComponent<ui::RawImage>().texture = texture;
+    return o;
+  };
+  view("StandView", "Stand", {400, 300});        // x 400–800, y 300–500
+  view("EmptyView", "NoCamera", {400, 550});     // x 400–800, y 550–750
+  // The stand is seen at view points x 150–250, y 50–150: the screen's x 550–650, y 350–450.
+  GameObject& stand = rig_.scene.createObject("Stand");
+  stand.setLayer(kStandLayer);
+  stand.transform().setPosition({52, 1, 10});
+  stand.addComponent<physics::BoxCollider>().size = Vec3(1.0f);
+  DragProbe& turned = stand.addComponent<DragProbe>();
+  // In front of it, on a layer the view's camera does not see.
+  GameObject& glass = rig_.scene.createObject("Glass");
+  glass.transform().setPosition({52, 1, 5});
+  glass.addComponent<physics::BoxCollider>().size = Vec3(1.0f);
+  DragProbe& unseen = glass.addComponent<DragProbe>();
+  rig_.devices.setLookNeedsCapture(true);  // as in a window: a free mouse turns only what it drags
+
+  struct Case {
+    const char* what;
+    Vec2 down;
+    bool drags;
+  };
+  const Case cases[] = {
+      {"on the stand in the view", {600, 400}, true},
+      {"on the view beside the stand", {460, 330}, false},
+      {"on a view that no camera draws", {600, 650}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    turned.drags.clear();
+    clicks_.clear();
+    press(c.down);
+    EXPECT_FALSE(rig_.frame().held("Fire")) << "a press on a view is the UI's";
+    moveMouse(c.down, c.down + Vec2(10, 0));
+    const Seen seen = rig_.frame();
+    release(c.down + Vec2(10, 0));
+    rig_.frame();
+    EXPECT_TRUE(clicks_.empty()) << "the view covers the button";
+    ASSERT_EQ(turned.drags.size(), c.drags ? 1u : 0u);
+    if (c.drags) {
+      EXPECT_NEAR(turned.drags[0].mouseX, 1.0f, 1e-4f) << "the drag's frame reads its movement on Mouse X";
+      EXPECT_NEAR(seen.axis("Mouse X"), 1.0f, 1e-4f);
+    }
+  }
+  EXPECT_TRUE(unseen.drags.empty());
 }
 
 }  // namespace

@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "engine/audio/audio_system.hpp"
-#include "engine/audio/register.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/scene_io/scene_file.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/event_system.hpp"
-#include "engine/ui/register.hpp"
 #include "engine/ui/slider.hpp"
 #include "game/menu/canvas_main_menu.hpp"
 #include "game/register.hpp"
@@ -33,9 +31,7 @@ class MenuScene : public ::testing::Test {
   void SetUp() override {
     CanvasMainMenu::Mainpanel = false;
     engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
-    engine::audio::registerComponents(engine.registry());
-    engine::ui::registerComponents(engine.registry());
-    game::registerComponents(engine.registry());
+    game::registerContentComponents(engine.registry());
     templates = std::make_unique<engine::scene_io::TemplateLibrary>(engine, kContent / "templates");
     auto source = std::make_unique<engine::scene_io::SceneFileSource>(kContent, templates.get());
     ASSERT_TRUE(source->ok()) << source->error();
@@ -174,6 +170,60 @@ TEST_F(MenuScene, PressesInTheSurvivalShopBuyTheAK47AndChooseIt) {
   EXPECT_TRUE(press("GO_Survival"));
   EXPECT_EQ(engine.settings().getInt("Level", 0), 51);
   EXPECT_TRUE(object("LoadingPanel").activeInHierarchy());
+}
+
+// The display stand above each shop's card: whichever way the carousel moves, the stand shows the
+// model of the weapon on the card and no other, in both shops' orders (the survival shop has no
+// Uzi), and a shop opening on the stored weapon shows that weapon's model from its first frame.
+TEST_F(MenuScene, TheStandShowsTheModelOfTheWeaponOnTheShopsCard) {
+  engine.settings().setString("BuyAK47", "Bought");
+  engine.settings().setInt("Weapon", 3);
+  load();
+  engine::Transform& stand = *object("Turntable").transform().find("Models");
+  auto shownModels = [&] {
+    std::vector<std::string> shown;
+    for (engine::Transform* model : stand.children())
+      if (model->gameObject().activeSelf()) shown.push_back(model->gameObject().name());
+    return shown;
+  };
+  // The weapon of the card the carousel shows, by the card's name ("CareerAK47").
+  auto cardWeapon = [&](const std::string& prefix) {
+    const std::string panel = prefix == "Career" ? "WeaponSelection" : "WeaponSelectionSurvival";
+    for (engine::Transform* card : object(panel).transform().find("Carousel")->children()) {
+      const std::string& name = card->gameObject().name();
+      if (card->gameObject().activeSelf() && name.starts_with(prefix) && name.find("LockandBuy") == std::string::npos)
+        return name.substr(prefix.size());
+    }
+    return std::string("none");
+  };
+  EXPECT_TRUE(shownModels().empty()) << "no shop open yet";
+
+  struct Shop {
+    const char* prefix;
+    std::vector<const char*> path;  // presses that open it
+    int slots;
+  };
+  for (const Shop& shop : {Shop{"Career", {"Play", "Career", "Level1"}, 7}, Shop{"Survival", {"Survival"}, 6}}) {
+    SCOPED_TRACE(shop.prefix);
+    for (const char* name : shop.path) ASSERT_TRUE(press(name)) << name;
+    EXPECT_EQ(cardWeapon(shop.prefix), "AK47") << "the shop opens on the stored weapon";
+    EXPECT_EQ(shownModels(), std::vector<std::string>{"AK47"});
+    const std::string previous = std::string(shop.prefix) + "PreviousWeapon";
+    const std::string next = std::string(shop.prefix) + "NextWeapon";
+    for (int k = 0; k < shop.slots; ++k) press(previous);
+    for (int slot = 0; slot < shop.slots; ++slot) {
+      SCOPED_TRACE(slot);
+      EXPECT_EQ(shownModels(), std::vector<std::string>{cardWeapon(shop.prefix)});
+      press(next);
+    }
+    // Left on slot 2: the career shop's Uzi, which the survival shop does not sell.
+    for (int k = 2; k < shop.slots - 1; ++k) press(previous);
+    EXPECT_EQ(shownModels(), std::vector<std::string>{cardWeapon(shop.prefix)});
+    ASSERT_TRUE(press(std::string(shop.prefix) + "WeaponsBack"));
+    if (std::string(shop.prefix) == "Career") {
+      ASSERT_TRUE(press("LevelsBack"));  // to the mode choice
+    }
+  }
 }
 
 }  // namespace
