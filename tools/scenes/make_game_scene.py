@@ -15,9 +15,10 @@ Objects, at the root of the scene:
                   that the weapon inventory with the seven weapons, and the body seen in third
                   person (PlayerAvatar). The scene points it at the HUD's crosshair.
     Levels        51 level roots, all inactive (the level set-up activates the one played);
-                  each holds the player's start point and names its content file,
-                  content/templates/levels/level_NN.json, built only for the level played:
-                  its scenery, soldiers (as many enemies as its entry of the enemy table; see
+                  each holds the player's start point, its own sky and fog, and names its
+                  content file, content/templates/levels/level_NN.json, built only for the
+                  level played from its level description (content/levels/level_NN.json):
+                  its place, soldiers (as many enemies as its entry of the enemy table; see
                   Level props), allies and scripted pieces.
     HUDCanvas     UIManager, GamePlayCanvas and the panels' Animator; the HUD items (counters
                   and buttons, the health bar under the time, the hit and kill markers at the
@@ -38,11 +39,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import mission_soldiers  # noqa: E402
-import mission_scripts  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "levels"))
+import build as level_build  # noqa: E402
 from scene_parts import START, call, look_angle, rect, scene_object, stretch, text  # noqa: E402
 import orders_hud  # noqa: E402
-import mission_allies  # noqa: E402
 import options_panels  # noqa: E402
 from weapon_models import DARK, HELD_AT, WEAPON_MODELS, weapon_model  # noqa: E402
 
@@ -292,25 +292,13 @@ def rig(position=(0, 1, 0), yaw=0, crosshair="crosshair", overrides=()):
 
 
 # --- Level props ------------------------------------------------------------------------------
-# Each mission's root holds its ground, its start point and its enemy soldiers with the routes
-# and cover they fight among (mission_soldiers.py); the survival arena holds its ground alone.
-
-def ground():
-    """A placeholder floor under the level, its top at the level root's height."""
-    g = obj("Ground", [{"type": "MeshRenderer", "fields": {"shape": "Box", "color": "#4a5a3a"}},
-                       {"type": "BoxCollider"}], layer=0, position=[0, -0.5, 0])
-    g["scale"] = [200, 1, 200]
-    return g
-
+# Each level's root holds its start point and what its level description lays out
+# (content/levels/level_NN.json, built by tools/levels/build.py): the ground and the place's
+# pieces, the soldiers with their routes, the allies and the scripted pieces; and its own sky
+# and fog.
 
 def level_props(n):
-    if n == SURVIVAL_LEVEL:
-        return mission_scripts.survival_arena()
-    # A mission's scripted pieces may bring enemy soldiers of their own (level 8's sentries, the
-    # courier): the guards and patrols make up the rest of the mission's enemy count.
-    scripted = sum(1 for piece in mission_scripts.scripted_pieces(n, [], enemies(n))
-                   if str(piece.get("template", "")).startswith("soldier_enemy"))
-    return [ground()] + mission_soldiers.soldiers(n, enemies(n) - scripted, look_angle(n), START)
+    return level_build.children(n)
 
 
 def levels():
@@ -321,12 +309,11 @@ def levels():
     for n in range(1, LEVELS + 1):
         name = "Survival" if n == SURVIVAL_LEVEL else f"Level{n}"
         start = obj("StartPoint", id=f"start_{n}", layer=0, position=START)
-        children = [start] + level_props(n) + mission_allies.allies(n)
-        if n != SURVIVAL_LEVEL:
-            children += mission_scripts.scripted_pieces(n, children, enemies(n))
+        children = [start] + level_props(n)
         content = level_content_file(n)
         contents[content] = {"name": name, "objects": children[1:]}
-        roots.append(obj(name, [{"type": "LevelContent", "fields": {"Template": content}}], children=[start],
+        roots.append(obj(name, [{"type": "LevelContent", "fields": {"Template": content}},
+                                level_build.render_settings(n)], children=[start],
                          id=f"level_{n}", active=False, layer=0, position=level_origin(n)))
     return obj("Levels", children=roots, layer=0), contents
 

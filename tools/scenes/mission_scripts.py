@@ -13,7 +13,7 @@ the mission's objective in one line. Then, by mission:
      4  a turret turning ahead (and in 14, 24, 34 and 44)
      5  a bomb zone: standing in it plants the bomb (a bar fills), and the cut-scene that
         follows (the camera pulls back, the blast) completes the mission; Use or Fire skips it
-     6, 7, 10  buildings that EnvironmentSettings hides on these levels
+     6, 7, 10  buildings of the layout that EnvironmentSettings hides on these levels
      8  sentries who must not see the player: the first to spot him shows the general and his
         hint, and the mission is lost
      9  a zone that reveals the USE button and a sniper hint
@@ -28,7 +28,7 @@ that they are unique in the scene.
 
 import math
 
-from scene_parts import START, ahead, call, look_angle, rect, stretch, text
+from scene_parts import ahead, call, look_angle, rect, stretch, text
 from scene_parts import scene_object as obj
 
 SURVIVAL_LEVEL = 51
@@ -133,8 +133,8 @@ def turret(name, position, id=None):
 
 # --- Mission 3: the checkpoint chain -----------------------------------------------------------
 
-def checkpoint_chain(level):
-    points = [ahead(level, 14, -6), ahead(level, 26, 8), ahead(level, 40, 0)]
+def checkpoint_chain(level, spots):
+    points = [at(p) for p in spots["checkpoints"]]
     marker = obj("CheckpointMarker", [
         box_collider([2.5, 3, 2.5], trigger=True, center=[0, 1.5, 0]),
         {"type": "Checkpoint"},
@@ -155,12 +155,11 @@ def checkpoint_chain(level):
 
 # --- Mission 5: the bomb zone and its cut-scene ------------------------------------------------
 
-def bomb_zone(level):
-    # To the right of the bottles' shelf, clear of it and of the crates.
-    at = ahead(level, 16, 6)
-    cam_start = ahead(level, 13, 6, 1.6)
-    back = ahead(level, 4, 12, 6)
-    bomb_at = [at[0], 0.3, at[2]]
+def bomb_zone(level, spots):
+    zone_at = at(spots["bomb_zone"])
+    cam_start = at(spots["cut_camera"], 1.6)
+    back = at(spots["cut_camera_end"], 6)
+    bomb_at = [zone_at[0], 0.3, zone_at[2]]
     pre = f"level_{level}"
     bar = ui("PlantBar", [rect((0, -250), (360, 22), (0.5, 1), (0.5, 1)), image(PANEL),
                           {"type": "Slider", "fields": {"minValue": 0, "maxValue": 1000, "interactable": False,
@@ -181,7 +180,7 @@ def bomb_zone(level):
         {"type": "PlantExplosives", "fields": {"WaitBar": f"{pre}_plant_bar", "Explosives": f"{pre}_bomb",
                                                "TimelineObj": f"{pre}_cutscene",
                                                "TransitionImage": f"{pre}_zone_overlay"}},
-    ], [part("Pad", "Box", "#c0392b80", [0, 0.02, 0], [3, 0.04, 3]), bomb], position=at)
+    ], [part("Pad", "Box", "#c0392b80", [0, 0.02, 0], [3, 0.04, 3]), bomb], position=zone_at)
 
     # The cut-scene: its camera takes over the view by its depth, pulls back and up from the bomb,
     # the blast goes up, and the ending object's TimelineScripts completes the mission.
@@ -190,7 +189,7 @@ def bomb_zone(level):
                      id=f"{pre}_cut_camera", tag="MainCamera", position=cam_start,
                      rotation=look_at(cam_start, bomb_at))
     cam_end = obj("CameraEnd", id=f"{pre}_cut_camera_end", position=back, rotation=look_at(back, bomb_at))
-    blast = part("Blast", "Sphere", "#ff8020c0", [at[0], 1.5, at[2]], [4, 4, 4], id=f"{pre}_blast", active=False)
+    blast = part("Blast", "Sphere", "#ff8020c0", [zone_at[0], 1.5, zone_at[2]], [4, 4, 4], id=f"{pre}_blast", active=False)
     ending = obj("Ending", [{"type": "TimelineScripts"}], id=f"{pre}_ending", active=False)
     cut_scene = obj("BombCutScene", [
         {"type": "CutScene", "fields": {
@@ -214,20 +213,12 @@ def look_at(position, target):
 
 # --- Levels 6, 7 and 10: buildings EnvironmentSettings hides -----------------------------------
 
-def hidden_buildings(level):
-    """A row of tall buildings across the far view; on these levels they are switched off, so
-    that the long sight lines stay open."""
-    pre = f"level_{level}"
-    ids = []
-    buildings = []
-    for i, side in enumerate((-24, 0, 24)):
-        bid = f"{pre}_building_{i + 1}"
-        ids.append(bid)
-        buildings.append(obj(f"Building{i + 1}", [mesh("Box", "#7d756a"), box_collider([1, 1, 1])],
-                             id=bid, position=ahead(level, 70, side, 9), scale=[14, 18, 10]))
+def hidden_buildings(level, ids):
+    """The switch that hides buildings of the layout, `ids`, on these levels, so that the long
+    sight lines stay open."""
     fields = {"BuildingLevel6": [], "BuildingLevel7": [], "BuildingLevel10": []}
-    fields[f"BuildingLevel{level}"] = ids
-    return buildings + [obj("EnvironmentSettings", [{"type": "EnvironmentSettings", "fields": fields}])]
+    fields[f"BuildingLevel{level}"] = list(ids)
+    return [obj("EnvironmentSettings", [{"type": "EnvironmentSettings", "fields": fields}])]
 
 
 # --- Level 8: the general and his sentries ------------------------------------------------------
@@ -253,7 +244,7 @@ def soldier(name, id, position, yaw, tag=None, overrides=()):
     return s
 
 
-def level8(level):
+def level8(level, spots):
     pre = f"level_{level}"
     tip = ui("GeneralTip", [rect((0, 120), (760, 64)), image(PANEL)], [
         ui("Text", [stretch(), text("You were spotted: the general got away", 28, ACCENT)])],
@@ -262,19 +253,19 @@ def level8(level):
     general = obj("General", children=[
         part("Body", "Capsule", "#2f3b2a", [0, 0.9, 0], [0.5, 0.45, 0.35]),
         part("Cap", "Cylinder", "#8a1c1c", [0, 1.85, 0], [0.34, 0.06, 0.34]),
-    ], id=f"{pre}_general", position=ahead(level, 22, -3))
+    ], id=f"{pre}_general", position=at(spots["general"]))
     script = obj("Level8", [{"type": "Level8", "fields": {"General": f"{pre}_general", "TipLevel8": f"{pre}_tip"}}])
     # Sentries off to the side, looking away from the start: the bottles ahead can be shot from
     # where the player stands; walking into their view loses the mission.
     a = look_angle(level)
-    sentries = [soldier("Sentry1", f"{pre}_sentry_1", ahead(level, 30, 28), a + 90),
-                soldier("Sentry2", f"{pre}_sentry_2", ahead(level, 8, 36), a + 150)]
+    sentries = [soldier(f"Sentry{i + 1}", f"{pre}_sentry_{i + 1}", at(p), a + turn)
+                for i, (p, turn) in enumerate(zip(spots["sentries"], (90, 150)))]
     return [hud, general, script] + sentries
 
 
 # --- Level 9: the use-button zone ----------------------------------------------------------------
 
-def use_zone(level, line):
+def use_zone(level, line, spots):
     pre = f"level_{level}"
     hint = ui("SniperHint", [rect((0, 120), (760, 64)), image(PANEL)], [
         ui("Text", [stretch(), text("Sniper on the rooftops: keep to cover", 28, ACCENT)])],
@@ -282,16 +273,16 @@ def use_zone(level, line):
     hud = mission_canvas(level, line, [hint])
     zone = obj("SniperZone", [box_collider([4, 3, 4], trigger=True, center=[0, 1.5, 0]),
                               {"type": "UseBtnScript", "fields": {"SniperPanel": f"{pre}_sniper_hint"}}],
-               [part("Mat", "Box", "#3d6b8c80", [0, 0.02, 0], [4, 0.04, 4])], position=ahead(level, 10, 5))
+               [part("Mat", "Box", "#3d6b8c80", [0, 0.02, 0], [4, 0.04, 4])], position=at(spots["use_zone"]))
     return [hud, zone]
 
 
 # --- Level 12: the courier ---------------------------------------------------------------------
 
-def courier(level):
+def courier(level, spots):
     pre = f"level_{level}"
-    exit_at = ahead(level, 62, 26)
-    courier_at = ahead(level, 28, 14)
+    exit_at = at(spots["exit"])
+    courier_at = at(spots["courier"])
     a = look_angle(level)
     orders = obj("CourierOrders", [{"type": "CourierEscape", "fields": {
         "Courier": f"{pre}_courier", "Exit": f"{pre}_exit", "runSpeed": 4.5}}], id=f"{pre}_courier_orders")
@@ -308,34 +299,74 @@ def courier(level):
 
 # --- The missions -------------------------------------------------------------------------------
 
-def scripted_pieces(level, children, enemies=None):
+def places(level):
+    """Where mission `level`'s scripted pieces stand, as ground points [x, z] of the level root
+    by name: the level description keeps them, and its layout is laid out round them."""
+    def g(forward, side=0.0):
+        p = ahead(level, forward, side)
+        return [p[0], p[2]]
+    spots = {}
+    if level == 3:
+        spots["checkpoints"] = [g(14, -6), g(26, 8), g(40, 0)]
+    if level == 5:
+        # The camera pulls back from beside the zone to above the start's right.
+        spots.update(bomb_zone=g(16, 6), cut_camera=g(13, 6), cut_camera_end=g(4, 12))
+    if level == 8:
+        # Sentries off to the side, looking away from the start: the soldiers ahead can be shot
+        # from where the player stands; walking into their view loses the mission.
+        spots.update(general=g(22, -3), sentries=[g(30, 28), g(8, 36)])
+    if level == 9:
+        spots["use_zone"] = g(10, 5)
+    if level == 12:
+        spots.update(courier=g(28, 14), exit=g(62, 26))
+    if level % 10 == 4:
+        spots["turret"] = g(18, -7)
+    if level % 5 == 2:
+        spots["ceiling_fan"] = g(9, -8)
+    if level % 5 == 3:
+        spots["standing_fan"] = g(7, 6)
+    return spots
+
+
+def at(ground_point, height=0.0):
+    return [ground_point[0], height, ground_point[1]]
+
+
+def scripted_enemies(level):
+    """The enemy soldiers a mission's scripted pieces bring: level 8's sentries, the courier."""
+    return {8: 2, 12: 1}.get(level, 0)
+
+
+def scripted_pieces(level, children, enemies=None, spots=None, hidden=()):
     """The scripted objects of mission `level` (1 to 50), to go beside `children`, the objects
     its root already holds; enemy soldiers among them may have events bound here. `enemies` is
-    the mission's enemy count, for its objective line."""
+    the mission's enemy count, for its objective line; `spots` where the pieces stand (see
+    `places`); `hidden` the ids of the layout's buildings levels 6, 7 and 10 switch off."""
+    spots = places(level) if spots is None else spots
     line = objective_line(level, enemies)
     if level == 3:
-        pieces = [mission_canvas(level, line)] + checkpoint_chain(level)
+        pieces = [mission_canvas(level, line)] + checkpoint_chain(level, spots)
     elif level == 5:
-        pieces = bomb_zone(level)
+        pieces = bomb_zone(level, spots)
     elif level == 8:
-        pieces = level8(level)
+        pieces = level8(level, spots)
         bind_spotting(children + pieces, SPOTTED)
     elif level == 9:
-        pieces = use_zone(level, line)
+        pieces = use_zone(level, line, spots)
     elif level == 12:
-        pieces = courier(level)
+        pieces = courier(level, spots)
     else:
         pieces = [mission_canvas(level, line)]
-    if level % 10 == 4:
-        pieces.append(turret("Turret", ahead(level, 18, -7)))
+    if "turret" in spots:
+        pieces.append(turret("Turret", at(spots["turret"])))
     if level in (6, 7, 10):
-        pieces += hidden_buildings(level)
+        pieces += hidden_buildings(level, hidden)
     if level == 15:
         pieces.append(obj("TarnTweaks", [{"type": "TarnTweaks"}]))
-    if level % 5 == 2:
-        pieces.append(ceiling_fan("CeilingFan", ahead(level, 9, -8), 180))
-    if level % 5 == 3:
-        pieces.append(standing_fan("StandingFan", ahead(level, 7, 6), 360, look_angle(level) + 90))
+    if "ceiling_fan" in spots:
+        pieces.append(ceiling_fan("CeilingFan", at(spots["ceiling_fan"]), 180))
+    if "standing_fan" in spots:
+        pieces.append(standing_fan("StandingFan", at(spots["standing_fan"]), 360, look_angle(level) + 90))
     return pieces
 
 
@@ -362,15 +393,10 @@ def bottle_template(name, id, color):
         id=id, active=False, scale=[BOTTLE[0], BOTTLE[1] / 2, BOTTLE[2]])
 
 
-def survival_arena():
-    """The survival root's content: the floor, a backdrop behind the spawn point, the spawner
-    with its bottle templates, the chances on a canvas of the arena's own, and fans."""
-    ground = obj("Ground", [mesh("Box", "#4a5a3a"), box_collider([1, 1, 1])], position=[0, -0.5, 0],
-                 scale=[200, 1, 200])
-    backdrop = obj("Backdrop", [mesh("Box", "#59636b"), box_collider([1, 1, 1])], position=[0, 8, 16],
-                   scale=[60, 16, 1])
-    crate_stack = [obj(f"Crate{i + 1}", [mesh("Box", "#8a6a3c"), box_collider([1, 1, 1])],
-                       position=[x, 0.6, -10], scale=[1.2, 1.2, 1.2]) for i, x in enumerate((-9, -7.6, 8.4))]
+def survival_arena(layout):
+    """The survival root's content: `layout` (the arena's ground and pieces, from its level
+    description), the spawner with its bottle templates, the chances on a canvas of the arena's
+    own, and fans."""
     spawner = obj("BottleSpawner", [{"type": "SurvivalGame", "fields": {
         "Bottles": ["survival_bottle_green", "survival_bottle_brown"], "ChancesText": "survival_chances_text"}}],
         [part("Chute", "Cylinder", "#3a3a3a", [0, 0.6, 0], [0.6, 0.3, 0.6])],
@@ -383,7 +409,7 @@ def survival_arena():
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 800], "matchWidthOrHeight": 0.5, "sortOrder": -1}},
     ], [chances, ui("Objective", [rect((0, -200), (720, 36), (0.5, 1), (0.5, 1)),
                                   text("Shoot the bottles before they land", 24, INK)])])
-    return [ground, backdrop] + crate_stack + [
+    return list(layout) + [
         spawner,
         bottle_template("BottleTemplate", "survival_bottle_green", "#2e8b57"),
         bottle_template("BrownBottleTemplate", "survival_bottle_brown", "#7a4a1c"),

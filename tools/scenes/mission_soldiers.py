@@ -1,18 +1,19 @@
-"""The enemy soldiers of each mission, their patrol routes and the cover they fight among:
-what a mission's level root holds besides its ground and its start point.
+"""The enemy soldiers of each mission, their patrol routes and the cover line they fight from:
+what a mission's level description lists of them, and the objects built from that list.
 
-    soldiers(level, count, look_angle, start)
+    plan(level, count, look_angle, start)   the soldiers' entries (post, facing, watch or
+                                            patrol, route, skill) and the cover line's walls
+    objects(level, entries)                 the `soldier_enemy`, `route` and `waypoint` copies
 
-returns the objects for one mission's root: `count` copies of the `soldier_enemy` template, the
-`route` and `waypoint` copies their patrols walk, and the cover walls. Positions are local to the
-level root, whose ground is 200 x 200 units with its top at y = 0.
+Positions are local to the level root, whose ground is 200 x 200 units with its top at y = 0.
 
 The layout is seen from the start point along the mission's start view: the soldiers stand in a
 field of rows beginning a few units beyond the reach at which a soldier notices the player
 (`attackRange`), so nobody sees or hears the player where he starts; between him and them runs a
 line of cover walls. Each soldier keeps a post in the field: a guard stands watch at it, turned
-about toward the start, and a patrol walks a straight line from it, away from the start and
-back. Later missions have more patrols and soldiers who notice the player from farther off.
+about toward the start; a patrol walks from it and back, two patrols side by side on diagonals
+that cross, an odd one straight on, away from the start. Later missions have more patrols and
+soldiers who notice the player from farther off and fire sooner.
 
 Fairness, which tests/game/level/mission_soldiers_test.cpp and the scenarios check in the game:
 every post and waypoint lies on the level's navigation mesh, and the level's rounds bring down
@@ -44,7 +45,7 @@ PATROL_LENGTH = 5.0
 # the first row (two either side of the view's line when the row holds one post).
 COVER_SHORT_OF_REACH = 4.0
 COVER_SIZE = [4.0, 2.4, 0.6]
-COVER_COLOR = "#7a7468"
+
 
 def reach(level):
     """`attackRange` of the mission's soldiers."""
@@ -98,22 +99,77 @@ def posts(level, count):
             for row, column in slots[:count]]
 
 
-def cover(level, view, count):
+# How quickly a soldier who sees the player opens fire, from the first mission to the last: his
+# aim's settling time and the most his shots wait at random (the template's own in the first).
+FIRST_DELAY, LAST_DELAY = 0.35, 0.25
+FIRST_RANDOM_DELAY, LAST_RANDOM_DELAY = 0.75, 0.55
+# Patrols side by side in a row walk diagonals that cross: each ends this far past the middle
+# between their posts, this far on.
+CROSS_PAST_MIDDLE, CROSS_LENGTH = 3.0, 6.0
+
+
+def skill(level):
+    """The fields of the AI that grow with the mission number."""
+    t = (level - 1) / (MISSIONS - 1)
+    return {"attackRange": reach(level),
+            "delayShootTime": round(FIRST_DELAY + (LAST_DELAY - FIRST_DELAY) * t, 3),
+            "randShotDelay": round(FIRST_RANDOM_DELAY + (LAST_RANDOM_DELAY - FIRST_RANDOM_DELAY) * t, 3)}
+
+
+def ground_point(p):
+    return [p[0], p[2]]
+
+
+def plan(level, count, look_angle, start):
+    """Mission `level`'s soldiers as its level description lists them: per soldier his name, his
+    post [x, z], the way he faces, whether he stands watch, his route (patrols: [x, z] points,
+    the first his post) and his skill. Also the cover line: (position [x, z], yaw, size)."""
+    view = View(look_angle, start)
+    start_ground = [start[0], 0, start[2]]
+    field = posts(level, count)
+    patrolling = set(range(count - patrols(level, count), count))
+    # Patrols in the same row beside each other pair off and cross; the odd one out walks on
+    # away from the start and back.
+    ends = {}
+    ordered = sorted(patrolling)
+    k = 0
+    while k < len(ordered):
+        a = ordered[k]
+        b = ordered[k + 1] if k + 1 < len(ordered) else None
+        if b is not None and abs(field[a][0] - field[b][0]) < 2 * JITTER + 0.5:
+            fa, ra = field[a]
+            fb, rb = field[b]
+            middle = (ra + rb) / 2
+            step = CROSS_PAST_MIDDLE if rb > ra else -CROSS_PAST_MIDDLE
+            ends[a] = (fa + CROSS_LENGTH, middle + step)
+            ends[b] = (fb + CROSS_LENGTH, middle - step)
+            k += 2
+        else:
+            ends[a] = (field[a][0] + PATROL_LENGTH, field[a][1])
+            k += 1
+    entries = []
+    for k, (forward, right) in enumerate(field):
+        post = view.at(forward, right)
+        entry = {"name": f"Soldier{k + 1}", "post": ground_point(post)}
+        if k in patrolling:
+            far = view.at(*ends[k])
+            entry.update({"yaw": yaw_towards(post, far), "watch": False, "route": [ground_point(post), ground_point(far)]})
+        else:
+            # Turned about toward the start, but not straight at it: some can be crept up on.
+            entry.update({"yaw": round((yaw_towards(post, start_ground)
+                                        + random.Random(level * 100 + k + 1).uniform(-60, 60)) % 360, 2),
+                          "watch": True})
+        entry["skill"] = skill(level)
+        entries.append(entry)
     across = columns(count)
     gaps = [(a + b) / 2 for a, b in zip(across, across[1:])] or [-6.0, 6.0]
-    forward = reach(level) - COVER_SHORT_OF_REACH
-    walls = []
-    for i, right in enumerate(gaps):
-        position = view.at(forward, right)
-        position[1] = COVER_SIZE[1] / 2
-        walls.append({"name": f"Cover{i + 1}", "layer": 0, "position": position, "rotation": [0, view.yaw, 0],
-                      "scale": list(COVER_SIZE), "components": [
-                          {"type": "MeshRenderer", "fields": {"shape": "Box", "color": COVER_COLOR}},
-                          {"type": "BoxCollider"}]})
-    return walls
+    line = [(ground_point(view.at(reach(level) - COVER_SHORT_OF_REACH, right)), view.yaw, list(COVER_SIZE))
+            for right in gaps]
+    return entries, line
 
 
 def soldier(level, i, position, yaw, brain):
+
     return {"template": "soldier_enemy", "name": f"Soldier{i}", "id": f"level_{level}_soldier_{i}",
             "position": position, "rotation": [0, yaw, 0], "overrides": [{"type": "AI", "fields": brain}]}
 
@@ -128,29 +184,21 @@ def route(level, i, waypoint_ids):
             "overrides": [{"type": "WaypointRoute", "fields": {"waypoints": waypoint_ids}}]}
 
 
-def soldiers(level, count, look_angle, start):
-    """The objects of mission `level`'s root: its `count` enemy soldiers with their routes and
-    the cover walls. `look_angle` is the start view (degrees from +z), `start` the start point."""
-    view = View(look_angle, start)
-    start_ground = [start[0], 0, start[2]]
-    # Patrols take the posts farthest from the start, so that the near posts stand watch.
-    field = posts(level, count)
-    patrolling = set(range(count - patrols(level, count), count))
-    objects = cover(level, view, count)
-    for k, (forward, right) in enumerate(field):
+def objects(level, entries):
+    """The template copies of a mission's soldiers as `plan` lists them (positions [x, z] on the
+    level root's ground): each soldier, and for a patrol his waypoints and route."""
+    made = []
+    for k, entry in enumerate(entries):
         i = k + 1
-        post = view.at(forward, right)
-        brain = {"attackRange": reach(level)}
-        if k in patrolling:
-            far = view.at(forward + PATROL_LENGTH, right)
-            ids = [f"level_{level}_waypoint_{i}_{j}" for j in range(2)]
-            objects += [waypoint(level, i, 0, post), waypoint(level, i, 1, far), route(level, i, ids)]
+        brain = dict(entry["skill"])
+        if entry.get("route"):
+            ids = [f"level_{level}_waypoint_{i}_{j}" for j in range(len(entry["route"]))]
+            made += [waypoint(level, i, j, [x, 0, z]) for j, (x, z) in enumerate(entry["route"])]
+            made.append(route(level, i, ids))
             brain.update({"waypointRoute": f"level_{level}_route_{i}", "firstWaypoint": 1, "standWatch": False,
                           "walkOnPatrol": True})
-            yaw = yaw_towards(post, far)
         else:
             brain["standWatch"] = True
-            # Turned about toward the start, but not straight at it: some can be crept up on.
-            yaw = round((yaw_towards(post, start_ground) + random.Random(level * 100 + i).uniform(-60, 60)) % 360, 2)
-        objects.append(soldier(level, i, post, yaw, brain))
-    return objects
+        x, z = entry["post"]
+        made.append(soldier(level, i, [x, 0, z], entry["yaw"], brain))
+    return made
