@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
@@ -22,6 +26,14 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 
 const std::filesystem::path kContent = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";
+
+/// A mission's name as its level description gives it (content/levels/level_NN.json).
+std::string descriptionName(int mission) {
+  char file[32];
+  std::snprintf(file, sizeof file, "level_%02d.json", mission);
+  std::ifstream in(kContent / "levels" / file);
+  return nlohmann::json::parse(in, nullptr, false).value("name", "(no name in " + std::string(file) + ")");
+}
 
 class MissionSelect : public ::testing::Test {
  protected:
@@ -62,21 +74,21 @@ class MissionSelect : public ::testing::Test {
 TEST_F(MissionSelect, WithNothingPointedAtItTellsOfTheNextMissionToPlay) {
   struct Case {
     int unlock;  // missions won in order
-    const char* name;
+    int mission;
     const char* objective;
   };
   const Case cases[] = {
-      {0, "Mission 1", "Eliminate 3 enemies"},
-      {2, "Mission 3", "Reach the checkpoints"},
-      {11, "Mission 12", "Stop the courier"},
+      {0, 1, "Eliminate 3 enemies"},
+      {2, 3, "Reach the checkpoints"},
+      {11, 12, "Stop the courier"},
       // Past the last button: the last mission.
-      {80, "Mission 50", "Eliminate 14 enemies"},
+      {80, 50, "Eliminate 14 enemies"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("Unlock " + std::to_string(c.unlock));
     engine.settings().setInt("Unlock", c.unlock);
     load();
-    EXPECT_EQ(shown("Name"), c.name);
+    EXPECT_EQ(shown("Name"), descriptionName(c.mission));
     EXPECT_EQ(shown("Objective"), c.objective);
   }
 }
@@ -85,11 +97,11 @@ TEST_F(MissionSelect, TheButtonUnderThePointerTellsOfItsMissionLockedOrNot) {
   engine.settings().setInt("Unlock", 0);
   load();
   pointAt("Level5");
-  EXPECT_EQ(shown("Name"), "Mission 5");
+  EXPECT_EQ(shown("Name"), descriptionName(5));
   EXPECT_EQ(shown("Objective"), "Plant the bomb");
   // Off the grid again: back to the next mission to play.
   pointAt("Title");
-  EXPECT_EQ(shown("Name"), "Mission 1");
+  EXPECT_EQ(shown("Name"), descriptionName(1));
 }
 
 }  // namespace
