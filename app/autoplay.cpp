@@ -859,7 +859,7 @@ void StuckSoldierWatch::clear() {
   stuck_.clear();
 }
 
-AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* stuckWatch) {
+AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* stuckWatch, std::optional<float> seconds) {
   engine::Engine& engine = game.engine();
   AutoplayReport report;
   report.level = level;
@@ -894,7 +894,7 @@ AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* stuckWatch
   AutoplayBot bot(engine, game.input());
   const float start = engine.time().time();
   // The level's own clock ends it; this margin only catches a level that never ends.
-  const float limit = report.timeLimit > 0.0f ? report.timeLimit + 15.0f : 600.0f;
+  const float limit = seconds ? *seconds : report.timeLimit > 0.0f ? report.timeLimit + 15.0f : 600.0f;
   while (true) {
     auto* ui = game::level::UIManager::instance.get();
     if (ui && panelShowing(ui->Complete_Panel)) {
@@ -935,10 +935,10 @@ AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* stuckWatch
   return report;
 }
 
-int runAutoplay(GameApp& game, const std::vector<int>& levels, std::ostream& out) {
+int runAutoplay(GameApp& game, const std::vector<int>& levels, std::ostream& out, std::optional<float> seconds) {
   bool allWon = true;
   for (int level : levels) {
-    const AutoplayReport report = playLevel(game, level);
+    const AutoplayReport report = playLevel(game, level, nullptr, seconds);
     out << report.line() << "\n" << std::flush;
     allWon = allWon && report.won();
   }

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,12 +160,16 @@ class StuckSoldierWatch {
 };
 
 /// Plays each of `levels` (1–51) with the bot from a fresh start of the game scene, printing one
-/// report line per level to `out`. 0 when every level was won, 1 otherwise.
-int runAutoplay(GameApp& game, const std::vector<int>& levels, std::ostream& out);
+/// report line per level to `out`; with `seconds`, each level for at most that much game time
+/// (a level stopped so reports "timed out"). 0 when every level was won, 1 otherwise.
+int runAutoplay(GameApp& game, const std::vector<int>& levels, std::ostream& out,
+                std::optional<float> seconds = std::nullopt);
 
 /// Plays one level; the game must have started. The level runs at most its time limit plus a
-/// margin of game time. With `watch`, every soldier is watched for being stuck.
-AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* watch = nullptr);
+/// margin of game time, or `seconds` when given. With `watch`, every soldier is watched for
+/// being stuck.
+AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* watch = nullptr,
+                         std::optional<float> seconds = std::nullopt);
 
 /// The soak: plays levels 1 to 51 in turn, over and over, until `hours` of game time have gone,
 /// printing a line per round of levels and a summary: peak memory and its growth, frame cost and
