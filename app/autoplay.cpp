@@ -762,15 +762,16 @@ bool AutoplayBot::driveQuietly(Vec3 eye) {
       quiet_.point = feet + glm::normalize(away) * kBackAway;
       quiet_.plannedAt = quiet_.keptSince = now;
       engine::log::debug("autoplay: no quiet spot to shoot from; backing away");
+    } else {
+      if (best.soldier.get() != quiet_.soldier.get() || best.sure != quiet_.sure) {
+        char line[200];
+        std::snprintf(line, sizeof line, "autoplay: sneaking to (%.1f, %.1f) for a %s shot at %s", best.point.x,
+                      best.point.z, best.sure ? "sure" : "far", best.soldier->name().c_str());
+        engine::log::debug(line);
+      }
+      quiet_ = best;
+      quiet_.keptSince = now;
     }
-    if (best.soldier.get() != quiet_.soldier.get() || best.sure != quiet_.sure) {
-      char line[200];
-      std::snprintf(line, sizeof line, "autoplay: sneaking to (%.1f, %.1f) for a %s shot at %s", best.point.x, best.point.z,
-                    best.sure ? "sure" : "far", best.soldier->name().c_str());
-      engine::log::debug(line);
-    }
-    quiet_ = best;
-    quiet_.keptSince = now;
   }
   // Waiting at a sure shot's spot that never comes (a soldier on his round seldom stands where
   // his whole head can be hit): the shot from beyond his hearing will do for him.
