@@ -8,10 +8,19 @@
 // else the nearest breakable enemy prop), walks a navigation path towards it until it is in clear
 // sight and in range, then stands, turns the view onto it with look input and pulls the trigger
 // once the crosshair lies on it; an empty magazine with rounds in reserve is reloaded.
+//
+// Soldiers who must not notice the player (their spotting is bound to something: a lost mission,
+// a courier's run for the exit) are taken out first, quietly, while they are calm: the bot keeps
+// further from every live soldier than he hears a shot or looks for the player (crouching where
+// it must come nearer, outside the crouching player's reach), walks to a spot from which such a
+// soldier's head is in clear sight, and shoots at it from there, the aim raised so that a round
+// the gun's scatter carries off the head goes over him rather than into his body: a miss is
+// neither heard nor felt, a head shot kills.
 
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +75,33 @@ class AutoplayBot {
     /// A soldier who sees the player (and shoots at him).
     bool alerted = false;
   };
+  /// Where the bot goes to shoot a soldier quietly, and whom.
+  struct QuietSpot {
+    engine::Ref<engine::GameObject> soldier;
+    engine::Vec3 point{0.0f};
+    /// The walk there (units), and a penalty for a shot that may take several rounds.
+    float cost = 0.0f;
+    /// A sure shot from a crouch just outside his reach (else one from beyond his hearing).
+    bool sure = false;
+    float plannedAt = -1.0e9f;
+    float keptSince = -1.0e9f;
+    /// When the bot came to a sure shot's spot (0: not yet).
+    float reachedAt = 0.0f;
+  };
+
+  /// Sets this frame's inputs for the quiet approach; false when no soldier needs one (or none
+  /// can be reached unnoticed), and the bot fights instead.
+  bool driveQuietly(engine::Vec3 eye);
+  /// The best spot from which `soldier`'s head is in clear sight and no one else hears a shot,
+  /// reached without coming into anyone's reach: a crouch just outside his own reach where the
+  /// gun's whole scatter lands on his head from there, else beyond his hearing; the nearer by
+  /// walking, the better. False when there is none.
+  bool planQuietSpot(engine::GameObject& soldier, QuietSpot& spot);
+  /// Whether `spot` still serves: no one else hears a shot from there, and the soldier is still
+  /// within the reach of its kind of shot and out of his own reach for a crouching player.
+  bool quietSpotHolds(const QuietSpot& spot);
+  /// Presses "Crouch" for a frame when the stance is not `crouched`.
+  void holdStance(bool crouched);
 
   void refreshCandidates();
   Target pickTarget(engine::Vec3 eye);
@@ -93,6 +129,13 @@ class AutoplayBot {
   float lastPositionTime_ = 0.0f;
   float sidestepUntil_ = -1.0f;
   float sidestepSign_ = 1.0f;
+  // The quiet approach: the spot being walked to, and the crouch key's last state.
+  QuietSpot quiet_;
+  bool crouchHeld_ = false;
+  bool quietGivenUp_ = false;
+  // Soldiers for whom a sure shot was waited for in vain.
+  std::vector<engine::Ref<engine::GameObject>> noSureShot_;
+  engine::Vec3 lastEye_{0.0f};
 };
 
 /// Watches every soldier for being stuck: holding a target out of sight while standing within
@@ -117,11 +160,15 @@ class StuckSoldierWatch {
 };
 
 /// Plays each of `levels` (1–51) with the bot from a fresh start of the game scene, printing one
-/// report line per level to `out`. 0 when every level was won, 1 otherwise.
-int runAutoplay(GameApp& game, const std::vector<int>& levels, std::ostream& out);
+/// report line per level to `out`; with `seconds`, each level for at most that much game time
+/// (a level stopped so reports "timed out"). 0 when every level was won, 1 otherwise.
+int runAutoplay(GameApp& game, const std::vector<int>& levels, std::ostream& out,
+                std::optional<float> seconds = std::nullopt);
 
 /// Plays one level; the game must have started. The level runs at most its time limit plus a
-/// margin of game time. With `watch`, every soldier is watched for being stuck.
-AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* watch = nullptr);
+/// margin of game time, or `seconds` when given. With `watch`, every soldier is watched for
+/// being stuck.
+AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* watch = nullptr,
+                         std::optional<float> seconds = std::nullopt);
 
 }  // namespace app

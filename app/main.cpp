@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
       for (int level = 1; level <= 51; ++level) levels.push_back(level);
     else
       levels.push_back(*options.level);
-    return app::runAutoplay(game, levels, std::cout);
+    return app::runAutoplay(game, levels, std::cout, options.seconds);
   }
 
   if (view) return app::runWithView(game, *view);

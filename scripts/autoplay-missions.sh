@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # The bot plays missions 1 to 50 and survival (51) one by one; each must be won (survival: 60
 # bottles broken with chances left) with a fifth of its time and a fifth of its rounds to spare
-# (tests/autoplay_check.sh). Missions the bot cannot play yet are listed in NOT_YET and skipped.
+# (tests/autoplay_check.sh). Missions the bot cannot play yet would be listed in NOT_YET and skipped.
 #   scripts/autoplay-missions.sh [TALON]   (default: the release build's)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 talon=${1:-build/release/app/talon}
-# 8: stay unseen; 12: stop the courier. The bot only knows how to fight.
-NOT_YET=" 8 12 "
+NOT_YET=" "
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 failed=0

@@ -72,6 +72,7 @@ class ReplayTest : public ::testing::Test {
   int replay(const fs::path& file, std::string& printed) {
     Options options;
     options.replay = file;
+    options.content = repoRoot() / "content";
     options.dataDir = dir_ / "replayed";
     std::ostringstream out, err;
     const int code = runReplay(options, out, err);
@@ -174,22 +175,41 @@ TEST_F(ReplayTest, PointerPressesBetweenFramesPlayBackOnTheUi) {
 }
 
 TEST_F(ReplayTest, AnInputChangedInTheFileIsReportedAtTheCheckAfterItWithTheObjectAndField) {
-  record("input Vertical 1\nframes 20\ninput Vertical 0\nframes 110\n", {"--scene", "npc-range"});
-  const std::string text = recordedText();
+  // The bot's mission demo (tools/demos/make_demos.sh), edited.
+  std::string text, error;
+  ASSERT_TRUE(engine::scene_io::readFile(repoRoot() / "content" / "demos" / "mission.rec", text, error)) << error;
+  Replay demo;
+  ASSERT_TRUE(parseReplay(text, "mission.rec", demo, error)) << error;
+  const int last = demo.frames;
+  ASSERT_GT(last, 2 * kReplayCheckFrames + 10);
   struct Case {
     int frame;        // the frame whose input changes
     int reportedAt;   // the check that sees it
   };
-  // Checks come after frames 60 and 120, and after the last one (130).
-  const Case cases[] = {{5, 60}, {60, 60}, {61, 120}, {125, 130}};
+  // Checks come after every 60th frame, and after the last one.
+  const Case cases[] = {{5, 60}, {60, 60}, {61, 120}, {last - 5, last}};
   for (const Case& c : cases) {
     SCOPED_TRACE("frame " + std::to_string(c.frame));
-    // The player side-steps from that frame on.
+    // The player side-steps on that one frame: a full step right, then back to what the bot
+    // had him do.
     std::istringstream lines(text);
-    std::string line, changed;
+    std::string line, changed, held = "0";
     int frames = 0;
+    const std::string axis = " a \"Horizontal\" ";
     while (std::getline(lines, line)) {
-      if (line.rfind("frame ", 0) == 0 && ++frames == c.frame) line += " a \"Horizontal\" 1";
+      if (line.rfind("frame ", 0) == 0) {
+        ++frames;
+        const size_t at = line.find(axis);
+        const size_t end = at == std::string::npos ? at : line.find(' ', at + axis.size());
+        const bool sets = at != std::string::npos;
+        if (sets) held = line.substr(at + axis.size(), end == std::string::npos ? std::string::npos : end - at - axis.size());
+        if (frames == c.frame) {
+          if (sets) line.erase(at, end == std::string::npos ? std::string::npos : end - at);
+          line += axis + "1";
+        } else if (frames == c.frame + 1 && !sets) {
+          line += axis + held;
+        }
+      }
       changed += line + "\n";
     }
     std::string printed;
