@@ -15,6 +15,7 @@ PICTURES=(
   "third-person third-person.scn"
   "survival survival.scn"
   "mission-bomb mission-bomb.scn"
+  "win-panel win-panel.scn"
   "firefight firefight.scn"
   "patrol patrol.scn"
   "perception perception.scn --overlay"
