@@ -166,6 +166,8 @@ void BM_GameSceneLoad(benchmark::State& state) {
 
   double loadMs = 0.0, buildMs = 0.0;
   for (auto _ : state) {
+    // A first load of the level, as a player's: not the mesh kept from the pass before.
+    engine::nav::NavMesh::forgetKeptBuilds();
     const auto requested = std::chrono::steady_clock::now();
     e.loadScene(1);
     e.applyPendingLoad();
