@@ -26,7 +26,8 @@ fs::path repoRoot() { return fs::weakly_canonical(fs::absolute(__FILE__)).parent
 // A WAV file as a writer would lay it out; `tweak` may spoil it afterwards.
 std::vector<uint8_t> wavBytes(int channels, int rate, int bits, const std::vector<uint8_t>& data, int formatTag = 1) {
   std::vector<uint8_t> b;
-  auto put = [&](const char* s) { b.insert(b.end(), s, s + 4); };
+  // Byte by byte: inserting the tags as ranges draws a false overflow warning from GCC 12.
+  auto put = [&](const char* s) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(s[i])); };
   auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
   auto u16 = [&](uint16_t v) { b.push_back(static_cast<uint8_t>(v)); b.push_back(static_cast<uint8_t>(v >> 8)); };
   put("RIFF");
@@ -116,7 +117,7 @@ TEST_F(ClipFiles, AWavWhoseDataSizeOverrunsTheFileKeepsWhatIsThere) {
 
 TEST_F(ClipFiles, BadFilesGiveAnErrorThatSaysWhatIsWrong) {
   std::vector<uint8_t> noData = wavBytes(1, 8000, 16, {});
-  noData.resize(noData.size() - 8);  // drop the data chunk header
+  noData.erase(noData.end() - 8, noData.end());  // drop the data chunk header
   std::ifstream oggIn(repoRoot() / "content/sounds/ui_click.ogg", std::ios::binary);
   std::vector<uint8_t> ogg((std::istreambuf_iterator<char>(oggIn)), std::istreambuf_iterator<char>());
   ASSERT_GT(ogg.size(), 200u);
