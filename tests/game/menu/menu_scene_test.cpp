@@ -9,45 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_system.hpp"
-#include "engine/core/engine.hpp"
 #include "engine/core/settings_store.hpp"
-#include "engine/scene_io/scene_file.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/slider.hpp"
 #include "game/menu/canvas_main_menu.hpp"
-#include "game/register.hpp"
+#include "game/menu/menu_scene_fixture.hpp"
 
 namespace game::menu {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using testing::kFrame;
 
-const std::filesystem::path kContent = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";
-
-class MenuScene : public ::testing::Test {
+class MenuScene : public testing::MenuSceneFixture {
  protected:
-  void SetUp() override {
-    CanvasMainMenu::Mainpanel = false;
-    engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
-    game::registerContentComponents(engine.registry());
-    templates = std::make_unique<engine::scene_io::TemplateLibrary>(engine, kContent / "templates");
-    auto source = std::make_unique<engine::scene_io::SceneFileSource>(kContent, templates.get());
-    ASSERT_TRUE(source->ok()) << source->error();
-    engine.setSceneSource(std::move(source));
-  }
-  void TearDown() override { CanvasMainMenu::Mainpanel = false; }
-
-  void load() {
-    ASSERT_TRUE(engine.loadSceneNow(0));
-    engine.step(kFrame);
-  }
-  engine::GameObject& object(const std::string& name) {
-    engine::GameObject* o = engine.findAny(name);
-    if (!o) throw std::runtime_error("the menu scene has no object " + name);
-    return *o;
-  }
   /// A pointer press and release at the centre of `name` as the screen shows it, then a frame.
   bool press(const std::string& name) {
     const engine::Vec2 at = engine::ui::screenRectOf(object(name)).center();
@@ -55,9 +30,6 @@ class MenuScene : public ::testing::Test {
     engine.step(kFrame);
     return clicked;
   }
-
-  engine::Engine engine;
-  std::unique_ptr<engine::scene_io::TemplateLibrary> templates;
 };
 
 // The top-level panel (a child of the canvas) that `object` belongs to, or nullptr.

@@ -4,28 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/audio_system.hpp"
-#include "engine/core/engine.hpp"
 #include "engine/core/settings_store.hpp"
-#include "engine/scene_io/scene_file.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/text.hpp"
-#include "game/menu/canvas_main_menu.hpp"
-#include "game/register.hpp"
+#include "game/menu/menu_scene_fixture.hpp"
 
 namespace game::menu {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
-const std::filesystem::path kContent = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";
+using testing::kContent;
+using testing::kFrame;
 
 /// A mission's name as its level description gives it (content/levels/level_NN.json).
 std::string descriptionName(int mission) {
@@ -35,28 +28,10 @@ std::string descriptionName(int mission) {
   return nlohmann::json::parse(in, nullptr, false).value("name", "(no name in " + std::string(file) + ")");
 }
 
-class MissionSelect : public ::testing::Test {
+class MissionSelect : public testing::MenuSceneFixture {
  protected:
-  void SetUp() override {
-    CanvasMainMenu::Mainpanel = true;
-    engine::audio::startAudio(engine, engine::audio::AudioMode::Silent);
-    game::registerContentComponents(engine.registry());
-    templates = std::make_unique<engine::scene_io::TemplateLibrary>(engine, kContent / "templates");
-    auto source = std::make_unique<engine::scene_io::SceneFileSource>(kContent, templates.get());
-    ASSERT_TRUE(source->ok()) << source->error();
-    engine.setSceneSource(std::move(source));
-  }
-  void TearDown() override { CanvasMainMenu::Mainpanel = false; }
+  MissionSelect() : MenuSceneFixture(/*mainpanel=*/true) {}
 
-  void load() {
-    ASSERT_TRUE(engine.loadSceneNow(0));
-    engine.step(kFrame);
-  }
-  engine::GameObject& object(const std::string& name) {
-    engine::GameObject* o = engine.findAny(name);
-    if (!o) throw std::runtime_error("the menu scene has no object " + name);
-    return *o;
-  }
   std::string shown(const std::string& line) {
     const auto* text = object(line).getComponent<engine::ui::Text>();
     return text ? text->text : "(no text)";
@@ -66,9 +41,6 @@ class MissionSelect : public ::testing::Test {
     engine::ui::eventSystem(engine).pointerMove(engine::ui::screenRectOf(object(name)).center());
     engine.step(kFrame);
   }
-
-  engine::Engine engine;
-  std::unique_ptr<engine::scene_io::TemplateLibrary> templates;
 };
 
 TEST_F(MissionSelect, WithNothingPointedAtItTellsOfTheNextMissionToPlay) {
