@@ -42,36 +42,8 @@ int pistolBodyShots(const npc::AI& soldier) {
 }
 
 // The game scene, loaded once for the suite with mission 1 stored and its first frame run.
-class MissionSoldiers : public ::testing::Test {
+class MissionSoldiers : public testing::GameSceneSuite<MissionSoldiers> {
  protected:
-  static void SetUpTestSuite() {
-    engine_ = std::make_unique<engine::Engine>();
-    engine_->settings().setInt("Level", 1);
-    loaded_ = testing::loadGameScene(*engine_);
-    if (!loaded_) return;
-    engine_->step(1.0f / 60.0f);
-    manager_ = engine_->findObjectOfType<GameManager>(true);
-  }
-  static void TearDownTestSuite() {
-    manager_ = nullptr;
-    engine_.reset();
-  }
-  void SetUp() override {
-    ASSERT_TRUE(loaded_);
-    ASSERT_NE(manager_, nullptr);
-    ASSERT_EQ(manager_->Levels.size(), static_cast<size_t>(progress::kLevelCount));
-    ASSERT_EQ(manager_->LevelPosition.size(), static_cast<size_t>(progress::kLevelCount));
-  }
-
-  // A level's root, its content built (only the played level's is, by the level manager).
-  static engine::GameObject& root(int level) {
-    engine::GameObject& root = *manager_->Levels[static_cast<size_t>(level - 1)];
-    if (auto* content = root.getComponent<LevelContent>()) content->Build();
-    return root;
-  }
-  static engine::Vec3 start(int level) {
-    return manager_->LevelPosition[static_cast<size_t>(level - 1)]->transform().position();
-  }
   // The mission's enemies: its allies (faction 1) are not counted among them.
   static std::vector<npc::AI*> soldiersOf(int level) {
     std::vector<npc::AI*> enemies;
@@ -79,10 +51,6 @@ class MissionSoldiers : public ::testing::Test {
       if (soldier->factionNum != framework::kPlayerFaction) enemies.push_back(soldier);
     return enemies;
   }
-
-  static inline std::unique_ptr<engine::Engine> engine_;
-  static inline ::testing::AssertionResult loaded_ = ::testing::AssertionFailure();
-  static inline GameManager* manager_ = nullptr;
 };
 
 TEST_F(MissionSoldiers, EveryMissionHoldsItsEnemiesOutOfTheStartsReachAndWithinItsRounds) {
