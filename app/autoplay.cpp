@@ -841,7 +841,11 @@ void StuckSoldierWatch::sample(engine::Engine& engine) {
   next.reserve(seen_.size());
   engine.forEachObject([&](engine::GameObject& object) {
     const auto* ai = object.getComponent<game::npc::AI>();
-    if (!ai || !object.activeInHierarchy() || !ai->target || ai->targetVisible) return;
+    // A calm guard keeps the roster's nearest target while he stands watch: only a soldier who
+    // is after someone (heard, searching, seeing, shooting) can be stuck.
+    if (!ai || !object.activeInHierarchy() || !ai->target || ai->targetVisible ||
+        ai->awareness() == game::npc::AI::Awareness::Calm)
+      return;
     const Vec3 spot = object.transform().position();
     auto known = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.soldier == ai; });
     Seen entry{ai, spot, now, false};

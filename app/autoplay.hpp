@@ -138,8 +138,8 @@ class AutoplayBot {
   engine::Vec3 lastEye_{0.0f};
 };
 
-/// Watches every soldier for being stuck: holding a target out of sight while standing within
-/// half a unit of the same spot for more than kStuckSeconds of game time.
+/// Watches every soldier for being stuck: after a target (not calm) that he cannot see, while
+/// standing within half a unit of the same spot for more than kStuckSeconds of game time.
 class StuckSoldierWatch {
  public:
   static constexpr float kStuckSeconds = 10.0f;
