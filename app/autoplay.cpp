@@ -183,7 +183,7 @@ std::vector<Listener> listenersOf(const std::vector<engine::Ref<engine::GameObje
           // He turns for the next waypoint as soon as he is within his arrival radius of one.
           const Vec3 from = listener.beat.back(), to = waypoint->position();
           const float length = flatDistance(from, to);
-          const float shortOf = std::min(ai->pickNextDestDist, 0.5f * length);
+          const float shortOf = std::min(ai->pickNextDestDist, length);
           listener.beat.push_back(length > 1.0e-3f ? to + (from - to) * (shortOf / length) : to);
         }
     const float reach = ai->attackRangeAmt;

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 talon=${1:-build/release/app/talon}
-NOT_YET=" 8 "
+NOT_YET=" "
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 failed=0
