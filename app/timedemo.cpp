@@ -24,7 +24,9 @@ FrameTimes summarizeFrameTimes(std::vector<double> frameMs) {
   for (const double ms : frameMs) totalMs += ms;
   times.totalSeconds = totalMs / 1000.0;
   times.meanFps = totalMs > 0.0 ? static_cast<double>(n) * 1000.0 / totalMs : 0.0;
+  times.meanMs = totalMs / static_cast<double>(n);
   times.medianMs = n % 2 ? frameMs[n / 2] : (frameMs[n / 2 - 1] + frameMs[n / 2]) / 2.0;
+  times.worstMs = frameMs.back();
   // Nearest rank: the smallest time that at least 99 % of the frames do not exceed.
   const size_t rank = (99 * n + 99) / 100;  // 99 n / 100, rounded up
   times.p99Ms = frameMs[rank - 1];
@@ -68,6 +70,7 @@ int runTimedemo(Options options, std::ostream& out, std::ostream& err) {
   using Clock = std::chrono::steady_clock;
   std::vector<double> frameMs;
   frameMs.reserve(static_cast<size_t>(replay.frames));
+  long long drawCalls = 0;
   bool more = true;
   while (more) {
     // The window's events are not the game's input here, but closing it ends the run.
@@ -75,15 +78,21 @@ int runTimedemo(Options options, std::ostream& out, std::ostream& err) {
     const auto started = Clock::now();
     more = player.stepFrame();
     view->renderFrame(app.engine());
+    drawCalls += view->renderer().stats().drawCalls;
     frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
   }
   // The last pass plays only what followed the last frame.
   if (static_cast<int>(frameMs.size()) > player.framesPlayed()) frameMs.pop_back();
 
   const FrameTimes times = summarizeFrameTimes(frameMs);
-  char line[160];
-  std::snprintf(line, sizeof line, "timedemo: %d frames, %.3f s, mean %.1f fps, median %.2f ms, p99 %.2f ms\n",
-                times.frames, times.totalSeconds, times.meanFps, times.medianMs, times.p99Ms);
+  const double drawCallsPerFrame =
+      frameMs.empty() ? 0.0 : static_cast<double>(drawCalls) / static_cast<double>(frameMs.size());
+  char line[240];
+  std::snprintf(line, sizeof line,
+                "timedemo: %d frames, %.3f s, %.1f fps; frame mean %.2f ms, median %.2f ms, p99 %.2f ms, worst %.2f ms; "
+                "%.1f draw calls a frame\n",
+                times.frames, times.totalSeconds, times.meanFps, times.meanMs, times.medianMs, times.p99Ms,
+                times.worstMs, drawCallsPerFrame);
   out << line;
   engine::log::setFile({});
   return 0;

@@ -493,21 +493,21 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
   EXPECT_EQ(read.records[6].changed[0].path, check.changed[0].path);
 }
 
-TEST(Timedemo, FrameTimesGiveTheMeanRateMedianAndNinetyNinthPercentile) {
+TEST(Timedemo, FrameTimesGiveTheMeanRateMedianNinetyNinthPercentileAndWorst) {
   struct Case {
     std::vector<double> ms;
-    double totalSeconds, meanFps, medianMs, p99Ms;
+    double totalSeconds, meanFps, medianMs, p99Ms, meanMs, worstMs;
   };
   std::vector<double> hundred;
   for (int i = 100; i >= 1; --i) hundred.push_back(i);
   std::vector<double> twoHundred = hundred;
   for (int i = 0; i < 100; ++i) twoHundred.push_back(1.0);
   const Case cases[] = {
-      {{}, 0, 0, 0, 0},
-      {{10}, 0.01, 100, 10, 10},
-      {{4, 1, 3, 2}, 0.01, 400, 2.5, 4},
-      {hundred, 5.05, 100.0 * 1000.0 / 5050.0, 50.5, 99},
-      {twoHundred, 5.15, 200.0 * 1000.0 / 5150.0, 1.0, 98},
+      {{}, 0, 0, 0, 0, 0, 0},
+      {{10}, 0.01, 100, 10, 10, 10, 10},
+      {{4, 1, 3, 2}, 0.01, 400, 2.5, 4, 2.5, 4},
+      {hundred, 5.05, 100.0 * 1000.0 / 5050.0, 50.5, 99, 50.5, 100},
+      {twoHundred, 5.15, 200.0 * 1000.0 / 5150.0, 1.0, 98, 25.75, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ms.size());
@@ -517,6 +517,8 @@ TEST(Timedemo, FrameTimesGiveTheMeanRateMedianAndNinetyNinthPercentile) {
     EXPECT_DOUBLE_EQ(t.meanFps, c.meanFps);
     EXPECT_DOUBLE_EQ(t.medianMs, c.medianMs);
     EXPECT_DOUBLE_EQ(t.p99Ms, c.p99Ms);
+    EXPECT_DOUBLE_EQ(t.meanMs, c.meanMs);
+    EXPECT_DOUBLE_EQ(t.worstMs, c.worstMs);
   }
 }
 
