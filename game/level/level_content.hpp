@@ -19,7 +19,6 @@ class LevelContent : public engine::Component {
   /// the level's navigation mesh and switches the level on. False (logged) when the file is
   /// missing or malformed: the level is then played without it.
   bool Build();
-  bool built() const { return built_; }
 
   void awake() override;
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app_test_support.hpp"
 #include "app/game_app.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/input/devices.hpp"
@@ -24,8 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Vec2;
 
-fs::path repoRoot() { return fs::weakly_canonical(fs::absolute(__FILE__)).parent_path().parent_path().parent_path(); }
-
 float distance(engine::Color a, engine::Color b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
@@ -33,13 +32,8 @@ float distance(engine::Color a, engine::Color b) {
 class MenuPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir_ = fs::temp_directory_path() / ("talon-menu-render-" + std::to_string(::getpid()));
-    fs::remove_all(dataDir_);
-    Options options;
-    options.headless = true;
-    options.dataDir = dataDir_;
-    options.content = repoRoot() / "content";
-    options.freshData = true;
+    Options options = testing::headlessOptions("menu-render");
+    dataDir_ = options.dataDir;
     options.seed = 3;
 
     engine::render::WindowOptions window;

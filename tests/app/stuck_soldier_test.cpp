@@ -2,12 +2,12 @@
 // player is not stuck, however long he keeps the roster's nearest target out of sight.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/app_test_support.hpp"
 #include "app/autoplay.hpp"
 #include "app/game_app.hpp"
 #include "app/options.hpp"
@@ -19,18 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path repoRoot() { return fs::weakly_canonical(fs::absolute(__FILE__)).parent_path().parent_path().parent_path(); }
-
 class StuckSoldiers : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir_ = fs::temp_directory_path() / ("talon-stuck-soldiers-" + std::to_string(::getpid()));
-    fs::remove_all(dataDir_);
-    Options options;
-    options.headless = true;
-    options.dataDir = dataDir_;
-    options.content = repoRoot() / "content";
-    options.freshData = true;
+    Options options = testing::headlessOptions("stuck-soldiers");
+    dataDir_ = options.dataDir;
     options.seed = 1;
     // Mission 6: its guards stand behind the layout's cover, out of sight of the start.
     options.level = 6;
