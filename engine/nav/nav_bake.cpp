@@ -3,6 +3,7 @@
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -16,10 +17,17 @@ static_assert(std::endian::native == std::endian::little, "baked meshes are stor
 namespace {
 
 constexpr char kMagic[4] = {'T', 'N', 'A', 'V'};
-/// Bytes before the checksummed part: magic, version, input hash, checksum, its size.
-constexpr size_t kHeadBytes = 28;
-/// The tile layout and the tile count.
-constexpr size_t kLayoutBytes = 32;
+/// Bytes before the packed part: magic, version, input hash, checksum, packed and unpacked sizes.
+constexpr size_t kHeadBytes = 32;
+/// Where the checksummed bytes start: the unpacked size, then the packed mesh.
+constexpr size_t kChecksummedFrom = 28;
+/// The most a level's mesh unpacks to (a hundred times today's largest).
+constexpr uint32_t kMostUnpacked = 64u << 20;
+/// Packing: repeats of at least this many bytes, found by a hash of this many bits, at most this
+/// far back (the two bytes that say how far).
+constexpr size_t kMinMatch = 4;
+constexpr int kHashBits = 16;
+constexpr size_t kFarthest = 65535;
 /// Our builds address at most 2^14 tiles and, with their polygons, 2^22 polygon ids.
 constexpr int kMostTiles = 1 << 14;
 constexpr int64_t kMostPolyIds = int64_t{1} << 22;
@@ -122,6 +130,96 @@ std::string tileProblem(std::span<const unsigned char> data, int maxPolys) {
 
 }  // namespace
 
+std::vector<unsigned char> packBytes(std::span<const unsigned char> plain) {
+  std::vector<unsigned char> out;
+  out.reserve(plain.size() / 3 + 16);
+  auto length = [&](size_t n) {
+    for (; n >= 255; n -= 255) out.push_back(255);
+    out.push_back(static_cast<unsigned char>(n));
+  };
+  auto sequence = [&](size_t literalStart, size_t literals, size_t offset, size_t match) {
+    const size_t extra = match >= kMinMatch ? match - kMinMatch : 0;
+    out.push_back(static_cast<unsigned char>((std::min<size_t>(literals, 15) << 4) | std::min<size_t>(extra, 15)));
+    if (literals >= 15) length(literals - 15);
+    out.insert(out.end(), plain.begin() + static_cast<std::ptrdiff_t>(literalStart),
+               plain.begin() + static_cast<std::ptrdiff_t>(literalStart + literals));
+    if (match == 0) return;
+    out.push_back(static_cast<unsigned char>(offset & 0xff));
+    out.push_back(static_cast<unsigned char>(offset >> 8));
+    if (extra >= 15) length(extra - 15);
+  };
+  // The last place each 4-byte run was seen, by its hash.
+  std::vector<uint32_t> seen(size_t{1} << kHashBits, UINT32_MAX);
+  auto hashAt = [&](size_t i) {
+    uint32_t v = 0;
+    std::memcpy(&v, plain.data() + i, sizeof v);
+    return (v * 2654435761u) >> (32 - kHashBits);
+  };
+  size_t literalStart = 0, i = 0;
+  while (i + kMinMatch <= plain.size()) {
+    const uint32_t h = hashAt(i);
+    const uint32_t candidate = seen[h];
+    seen[h] = static_cast<uint32_t>(i);
+    if (candidate == UINT32_MAX || i - candidate > kFarthest ||
+        std::memcmp(plain.data() + candidate, plain.data() + i, kMinMatch) != 0) {
+      ++i;
+      continue;
+    }
+    size_t match = kMinMatch;
+    while (i + match < plain.size() && plain[candidate + match] == plain[i + match]) ++match;
+    sequence(literalStart, i - literalStart, i - candidate, match);
+    for (size_t k = i + 1; k < i + match && k + kMinMatch <= plain.size(); ++k) seen[hashAt(k)] = static_cast<uint32_t>(k);
+    i += match;
+    literalStart = i;
+  }
+  sequence(literalStart, plain.size() - literalStart, 0, 0);
+  return out;
+}
+
+std::optional<std::vector<unsigned char>> unpackBytes(std::span<const unsigned char> packed, size_t plainSize,
+                                                      std::string& problem) {
+  std::vector<unsigned char> out;
+  out.reserve(plainSize);
+  size_t in = 0;
+  auto fail = [&](const std::string& what) {
+    problem = "at packed byte " + std::to_string(in) + ": " + what;
+    return std::nullopt;
+  };
+  auto length = [&](size_t& n) {
+    for (;;) {
+      if (in >= packed.size()) return false;
+      const unsigned char more = packed[in++];
+      n += more;
+      if (n > plainSize) return false;
+      if (more != 255) return true;
+    }
+  };
+  while (in < packed.size()) {
+    const unsigned char token = packed[in++];
+    size_t literals = token >> 4;
+    if (literals == 15 && !length(literals)) return fail("a run of bytes longer than the mesh");
+    if (literals > packed.size() - in || literals > plainSize - out.size())
+      return fail("a run of bytes past the end");
+    out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(in),
+               packed.begin() + static_cast<std::ptrdiff_t>(in + literals));
+    in += literals;
+    if (in == packed.size()) break;  // the last run has no repeat after it
+    if (packed.size() - in < 2) return fail("a repeat cut short");
+    const size_t offset = packed[in] | (static_cast<size_t>(packed[in + 1]) << 8);
+    in += 2;
+    size_t match = (token & 15u);
+    if (match == 15 && !length(match)) return fail("a repeat longer than the mesh");
+    match += kMinMatch;
+    if (offset == 0 || offset > out.size()) return fail("a repeat of bytes before the start");
+    if (match > plainSize - out.size()) return fail("a repeat past the end");
+    // Byte by byte: a repeat may overlap what it writes.
+    for (size_t k = 0; k < match; ++k) out.push_back(out[out.size() - offset]);
+  }
+  if (out.size() != plainSize)
+    return fail("unpacks to " + std::to_string(out.size()) + " bytes where the header counts " + std::to_string(plainSize));
+  return out;
+}
+
 std::vector<unsigned char> encodeBakedMesh(const NavBakedMesh& mesh) {
   std::vector<unsigned char> body;
   for (float f : mesh.origin) put(body, f);
@@ -134,17 +232,21 @@ std::vector<unsigned char> encodeBakedMesh(const NavBakedMesh& mesh) {
     put(body, static_cast<uint32_t>(tile.size()));
     put(body, tile.data(), tile.size());
   }
+  const std::vector<unsigned char> packed = packBytes(body);
+  const auto plainSize = static_cast<uint32_t>(body.size());
   Fnv1a checksum;
-  checksum.add(body.data(), body.size());
+  checksum.add(plainSize);
+  checksum.add(packed.data(), packed.size());
 
   std::vector<unsigned char> out;
-  out.reserve(kHeadBytes + body.size());
+  out.reserve(kHeadBytes + packed.size());
   put(out, kMagic, sizeof kMagic);
   put(out, kBakedMeshVersion);
   put(out, mesh.inputHash);
   put(out, checksum.value);
-  put(out, static_cast<uint32_t>(body.size()));
-  out.insert(out.end(), body.begin(), body.end());
+  put(out, static_cast<uint32_t>(packed.size()));
+  put(out, plainSize);
+  out.insert(out.end(), packed.begin(), packed.end());
   return out;
 }
 
@@ -167,34 +269,46 @@ std::optional<NavBakedMesh> decodeBakedMesh(std::span<const unsigned char> bytes
   }
   NavBakedMesh mesh;
   uint64_t checksum = 0;
-  uint32_t bodySize = 0;
-  if (!in.take(mesh.inputHash) || !in.take(checksum) || !in.take(bodySize)) {
+  uint32_t packedSize = 0, plainSize = 0;
+  if (!in.take(mesh.inputHash) || !in.take(checksum) || !in.take(packedSize) || !in.take(plainSize)) {
     problem = at(in.offset, "the file ends inside its header");
     return std::nullopt;
   }
-  if (in.left() != bodySize) {
-    problem = at(kHeadBytes - sizeof bodySize, "the header counts " + std::to_string(bodySize) + " bytes after it, the file holds " +
-                                 std::to_string(in.left()) + (in.left() < bodySize ? " (cut short)" : ""));
+  if (in.left() != packedSize) {
+    problem = at(24, "the header counts " + std::to_string(packedSize) + " bytes after it, the file holds " +
+                         std::to_string(in.left()) + (in.left() < packedSize ? " (cut short)" : ""));
     return std::nullopt;
   }
   Fnv1a sum;
-  sum.add(bytes.data() + kHeadBytes, bodySize);
+  sum.add(bytes.data() + kChecksummedFrom, kHeadBytes - kChecksummedFrom + packedSize);
   if (sum.value != checksum) {
-    problem = at(kHeadBytes, "the checksum does not match (the bytes after the header were changed)");
+    problem = at(kChecksummedFrom, "the checksum does not match (the bytes from here on were changed)");
     return std::nullopt;
   }
-
+  if (plainSize > kMostUnpacked) {
+    problem = at(28, "unpacks to " + std::to_string(plainSize) + " bytes, more than a level's mesh may hold");
+    return std::nullopt;
+  }
+  std::optional<std::vector<unsigned char>> unpacked = unpackBytes(bytes.subspan(kHeadBytes), plainSize, problem);
+  if (!unpacked) {
+    problem = at(kHeadBytes, problem);
+    return std::nullopt;
+  }
+  // From here on, places are counted in the unpacked mesh.
+  const std::span<const unsigned char> body(*unpacked);
+  auto wrong = [&](size_t offset, const std::string& what) {
+    problem = "at unpacked byte " + std::to_string(offset) + ": " + what;
+    return std::nullopt;
+  };
+  Reader layout{body};
   int32_t maxTiles = 0, maxPolys = 0;
   uint32_t tileCount = 0;
-  for (float& f : mesh.origin) in.take(f);
-  in.take(mesh.tileWidth);
-  in.take(mesh.tileHeight);
-  in.take(maxTiles);
-  in.take(maxPolys);
-  if (!in.take(tileCount)) {
-    problem = at(in.offset, "the file ends inside the tile layout");
-    return std::nullopt;
-  }
+  for (float& f : mesh.origin) layout.take(f);
+  layout.take(mesh.tileWidth);
+  layout.take(mesh.tileHeight);
+  layout.take(maxTiles);
+  layout.take(maxPolys);
+  if (!layout.take(tileCount)) return wrong(layout.offset, "the mesh ends inside its tile layout");
   mesh.maxTiles = maxTiles;
   mesh.maxPolys = maxPolys;
   const bool finite = std::isfinite(mesh.origin[0]) && std::isfinite(mesh.origin[1]) && std::isfinite(mesh.origin[2]);
@@ -204,31 +318,22 @@ std::optional<NavBakedMesh> decodeBakedMesh(std::span<const unsigned char> bytes
   const bool none = tileCount == 0 && maxTiles == 0 && maxPolys == 0;
   const bool addressed = powerOfTwo(maxTiles) && powerOfTwo(maxPolys) && maxTiles <= kMostTiles &&
                          static_cast<int64_t>(maxTiles) * maxPolys <= kMostPolyIds;
-  if (!none && !(finite && sized && addressed && tileCount <= static_cast<uint32_t>(maxTiles))) {
-    problem = at(kHeadBytes, "a tile layout Detour cannot address (" + std::to_string(tileCount) + " tiles of " +
-                                 std::to_string(maxTiles) + ", " + std::to_string(maxPolys) + " polygons a tile)");
-    return std::nullopt;
-  }
+  if (!none && !(finite && sized && addressed && tileCount <= static_cast<uint32_t>(maxTiles)))
+    return wrong(0, "a tile layout Detour cannot address (" + std::to_string(tileCount) + " tiles of " +
+                        std::to_string(maxTiles) + ", " + std::to_string(maxPolys) + " polygons a tile)");
   mesh.tiles.reserve(tileCount);
   for (uint32_t t = 0; t < tileCount; ++t) {
-    const size_t start = in.offset;
+    const size_t start = layout.offset;
     uint32_t size = 0;
-    if (!in.take(size) || in.left() < size) {
-      problem = at(start, "tile " + std::to_string(t) + " runs past the end of the file");
-      return std::nullopt;
-    }
-    const std::span<const unsigned char> data = bytes.subspan(in.offset, size);
-    if (const std::string wrong = tileProblem(data, mesh.maxPolys); !wrong.empty()) {
-      problem = at(in.offset, "tile " + std::to_string(t) + ": " + wrong);
-      return std::nullopt;
-    }
+    if (!layout.take(size) || layout.left() < size)
+      return wrong(start, "tile " + std::to_string(t) + " runs past the end of the mesh");
+    const std::span<const unsigned char> data = body.subspan(layout.offset, size);
+    if (const std::string bad = tileProblem(data, mesh.maxPolys); !bad.empty())
+      return wrong(layout.offset, "tile " + std::to_string(t) + ": " + bad);
     mesh.tiles.emplace_back(data.begin(), data.end());
-    in.offset += size;
+    layout.offset += size;
   }
-  if (in.left() != 0) {
-    problem = at(in.offset, std::to_string(in.left()) + " bytes after the last tile");
-    return std::nullopt;
-  }
+  if (layout.left() != 0) return wrong(layout.offset, std::to_string(layout.left()) + " bytes after the last tile");
   return mesh;
 }
 

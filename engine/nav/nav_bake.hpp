@@ -7,15 +7,27 @@
 //        4     4  format version (kBakedMeshVersion)
 //        8     8  hash of the build's input (NavMesh::inputHash)
 //       16     8  FNV-1a checksum of every byte from offset 28 to the end
-//       24     4  bytes from offset 28 to the end
-//       28    12  origin of tile (0, 0): x, y, z (float)
-//       40     8  tile width, tile height (float, metres)
-//       48     8  tiles and polygons a tile the mesh addresses (int32)
-//       56     4  tile count
-//       60        each tile: its size (uint32), then Detour's data of the tile
+//       24     4  bytes from offset 32 to the end
+//       28     4  bytes they unpack to
+//       32        the mesh, packed (below)
+//
+// Unpacked, the mesh is:
+//
+//        0    12  origin of tile (0, 0): x, y, z (float)
+//       12     8  tile width, tile height (float, metres)
+//       20     8  tiles and polygons a tile the mesh addresses (int32)
+//       28     4  tile count
+//       32        each tile: its size (uint32), then Detour's data of the tile
+//
+// Detour's tile data is two-thirds zeros (the room for the links it makes as tiles join) and
+// repeats itself, so it is packed as runs: a token byte (high half: bytes given as they are,
+// low half: a repeat's length less 4; 15 in either is followed by bytes adding to it, 255 meaning
+// more), those bytes, then the repeat's distance back (uint16). The last run has no repeat.
+// Packing takes a level's 140 KB to about 40 KB.
 //
 // A file is refused, with the byte where the problem lies, when it is short, has another magic or
-// version, fails its checksum, or holds a layout or a tile Detour could not take as it stands.
+// version, fails its checksum or its packing, or holds a layout or a tile Detour could not take
+// as it stands.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +58,12 @@ struct Fnv1a {
     add(&plain, sizeof plain);
   }
 };
+
+/// Packs bytes as runs and repeats (see above), and unpacks them to exactly `plainSize` bytes;
+/// nothing, with `problem` saying where, when the packed bytes are not such runs.
+std::vector<unsigned char> packBytes(std::span<const unsigned char> plain);
+std::optional<std::vector<unsigned char>> unpackBytes(std::span<const unsigned char> packed, size_t plainSize,
+                                                      std::string& problem);
 
 /// The bytes of a baked mesh file.
 std::vector<unsigned char> encodeBakedMesh(const NavBakedMesh& mesh);

@@ -135,79 +135,132 @@ TEST(BakedNavMesh, ABakeOfOtherInputIsStaleAndLeavesTheMeshEmpty) {
   }
 }
 
-// The checksum at byte 16 made right again, so that the checks behind it are reached.
-void resum(std::vector<unsigned char>& bytes) {
-  Fnv1a sum;
-  sum.add(bytes.data() + 28, bytes.size() - 28);
-  std::memcpy(bytes.data() + 16, &sum.value, sizeof sum.value);
-}
-
 template <class T>
 void poke(std::vector<unsigned char>& bytes, size_t offset, T value) {
   std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
+template <class T>
+T peek(const std::vector<unsigned char>& bytes, size_t offset) {
+  T value{};
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
 
-TEST(BakedMeshFile, ADamagedFileIsRefusedWithWhereAndWhy) {
+// A file around an unpacked mesh, its checksum and sizes right: so that the checks behind them
+// are reached.
+std::vector<unsigned char> fileAround(const std::vector<unsigned char>& head, const std::vector<unsigned char>& body) {
+  std::vector<unsigned char> file(head.begin(), head.begin() + 32);
+  const std::vector<unsigned char> packed = packBytes(body);
+  poke<uint32_t>(file, 24, static_cast<uint32_t>(packed.size()));
+  poke<uint32_t>(file, 28, static_cast<uint32_t>(body.size()));
+  file.insert(file.end(), packed.begin(), packed.end());
+  Fnv1a sum;
+  sum.add(file.data() + 28, file.size() - 28);
+  poke<uint64_t>(file, 16, sum.value);
+  return file;
+}
+
+TEST(BakedMeshFile, PackingGivesBackEveryByteAndRefusesRunsPastItsEnds) {
   const std::vector<unsigned char> good = encodeBakedMesh(bakeOf(Level{}));
-  constexpr size_t kFirstTile = 64;  // its data, after the layout and the tile's size
+  std::string problem;
+  const auto body = unpackBytes(std::span(good).subspan(32), peek<uint32_t>(good, 28), problem);
+  ASSERT_TRUE(body) << problem;
+  EXPECT_LT(good.size() * 2, body->size()) << "Detour's tiles pack to well under half";
+  const std::vector<std::vector<unsigned char>> plains = {
+      {}, {7}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, *body,
+      std::vector<unsigned char>(70000, 0), {1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 5}};
+  for (const auto& plain : plains) {
+    const auto back = unpackBytes(packBytes(plain), plain.size(), problem);
+    ASSERT_TRUE(back) << plain.size() << ": " << problem;
+    EXPECT_EQ(*back, plain);
+  }
   struct Case {
-    const char* name;
-    std::function<void(std::vector<unsigned char>&)> damage;
+    std::vector<unsigned char> packed;
+    size_t plainSize;
     const char* expected;
   };
   const Case cases[] = {
-      {"empty", [](auto& b) { b.clear(); }, "at byte 0: not a baked mesh"},
-      {"another magic", [](auto& b) { b[0] = 'X'; }, "at byte 0: not a baked mesh"},
-      {"another version", [](auto& b) { poke<uint32_t>(b, 4, 9); }, "at byte 4: format version 9, this build reads 1"},
-      {"cut inside the header", [](auto& b) { b.resize(12); }, "at byte 8: the file ends inside its header"},
-      {"cut short", [](auto& b) { b.resize(b.size() / 2); }, "(cut short)"},
-      {"a byte more", [](auto& b) { b.push_back(0); }, "at byte 24: the header counts"},
-      {"a tile byte changed", [](auto& b) { b[kFirstTile + 200] ^= 0x40; }, "at byte 28: the checksum does not match"},
-      {"a layout Detour cannot address",
-       [](auto& b) {
-         poke<int32_t>(b, 48, 3);
-         resum(b);
-       },
-       "at byte 28: a tile layout Detour cannot address"},
-      {"more tiles counted than held",
-       [](auto& b) {
-         uint32_t tiles = 0;
-         std::memcpy(&tiles, b.data() + 56, sizeof tiles);
-         poke<uint32_t>(b, 56, tiles + 1);
-         resum(b);
-       },
-       "runs past the end of the file"},
-      {"a tile of another Detour version",
-       [](auto& b) {
-         poke<int32_t>(b, kFirstTile + 4, 99);
-         resum(b);
-       },
-       "at byte 64: tile 0: Detour tile data version 99"},
-      {"a tile counting more polygons than it holds",
-       [](auto& b) {
-         poke<int32_t>(b, kFirstTile + 24, 1000);
-         resum(b);
-       },
-       "at byte 64: tile 0: "},
-      {"a polygon corner out of range",
-       [](auto& b) {
-         int32_t vertCount = 0;
-         std::memcpy(&vertCount, b.data() + kFirstTile + 28, sizeof vertCount);
-         // The first polygon's first corner, after the header (100 bytes) and the corners.
-         poke<uint16_t>(b, kFirstTile + 100 + 12 * static_cast<size_t>(vertCount) + 4, 60000);
-         resum(b);
-       },
-       "at byte 64: tile 0: polygon 0 names a corner"},
+      {{0x30, 1, 2}, 3, "at packed byte 1: a run of bytes past the end"},
+      {{0x10, 1, 5, 0}, 9, "at packed byte 4: a repeat of bytes before the start"},
+      {{0x10, 1, 1, 0}, 4, "a repeat past the end"},
+      {{0x10, 1, 1}, 9, "a repeat cut short"},
+      {{0xf0, 255, 255}, 600, "a run of bytes longer than the mesh"},
+      {{0x20, 1, 2}, 5, "unpacks to 2 bytes where the header counts 5"},
   };
   for (const Case& c : cases) {
-    std::vector<unsigned char> bytes = good;
-    c.damage(bytes);
-    std::string problem;
-    EXPECT_FALSE(decodeBakedMesh(bytes, problem)) << c.name;
+    EXPECT_FALSE(unpackBytes(c.packed, c.plainSize, problem)) << c.expected;
+    EXPECT_NE(problem.find(c.expected), std::string::npos) << c.expected << ": " << problem;
+  }
+}
+
+TEST(BakedMeshFile, ADamagedFileIsRefusedWithWhereAndWhy) {
+  const std::vector<unsigned char> good = encodeBakedMesh(bakeOf(Level{}));
+  std::string problem;
+  const std::vector<unsigned char> body = *unpackBytes(std::span(good).subspan(32), peek<uint32_t>(good, 28), problem);
+  constexpr size_t kFirstTile = 36;  // its data in the unpacked mesh, after the layout and its size
+  using Bytes = std::vector<unsigned char>;
+  struct Case {
+    const char* name;
+    std::function<Bytes()> damaged;
+    const char* expected;
+  };
+  auto file = [&](std::function<void(Bytes&)> damage) {
+    return [=] {
+      Bytes b = good;
+      damage(b);
+      return b;
+    };
+  };
+  auto mesh = [&](std::function<void(Bytes&)> damage) {
+    return [=] {
+      Bytes b = body;
+      damage(b);
+      return fileAround(good, b);
+    };
+  };
+  const Case cases[] = {
+      {"empty", file([](Bytes& b) { b.clear(); }), "at byte 0: not a baked mesh"},
+      {"another magic", file([](Bytes& b) { b[0] = 'X'; }), "at byte 0: not a baked mesh"},
+      {"another version", file([](Bytes& b) { poke<uint32_t>(b, 4, 9); }), "at byte 4: format version 9, this build reads 1"},
+      {"cut inside the header", file([](Bytes& b) { b.resize(12); }), "at byte 8: the file ends inside its header"},
+      {"cut short", file([](Bytes& b) { b.resize(b.size() / 2); }), "(cut short)"},
+      {"a byte more", file([](Bytes& b) { b.push_back(0); }), "at byte 24: the header counts"},
+      {"a packed byte changed", file([](Bytes& b) { b[100] ^= 0x40; }), "at byte 28: the checksum does not match"},
+      {"another unpacked size", file([](Bytes& b) { poke<uint32_t>(b, 28, peek<uint32_t>(b, 28) + 1); }),
+       "at byte 28: the checksum does not match"},
+      {"packing that overruns", [&] {
+         Bytes b = fileAround(good, body);
+         b.resize(32);
+         b.insert(b.end(), {0x10, 1, 9, 0});
+         poke<uint32_t>(b, 24, 4);
+         Fnv1a sum;
+         sum.add(b.data() + 28, b.size() - 28);
+         poke<uint64_t>(b, 16, sum.value);
+         return b;
+       },
+       "at byte 32: at packed byte 4: a repeat of bytes before the start"},
+      {"a layout Detour cannot address", mesh([](Bytes& b) { poke<int32_t>(b, 20, 3); }),
+       "at unpacked byte 0: a tile layout Detour cannot address"},
+      {"more tiles counted than held", mesh([](Bytes& b) { poke<uint32_t>(b, 28, peek<uint32_t>(b, 28) + 1); }),
+       "runs past the end of the mesh"},
+      {"a tile of another Detour version", mesh([](Bytes& b) { poke<int32_t>(b, kFirstTile + 4, 99); }),
+       "at unpacked byte 36: tile 0: Detour tile data version 99"},
+      {"a tile counting more polygons than it holds", mesh([](Bytes& b) { poke<int32_t>(b, kFirstTile + 24, 1000); }),
+       "at unpacked byte 36: tile 0: "},
+      {"a polygon corner out of range", mesh([](Bytes& b) {
+         // The first polygon's first corner, after the tile's header (100 bytes) and its corners.
+         const auto corners = static_cast<size_t>(peek<int32_t>(b, kFirstTile + 28));
+         poke<uint16_t>(b, kFirstTile + 100 + 12 * corners + 4, 60000);
+       }),
+       "at unpacked byte 36: tile 0: polygon 0 names a corner"},
+      {"a byte after the last tile", mesh([](Bytes& b) { b.push_back(0); }), "1 bytes after the last tile"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(decodeBakedMesh(c.damaged(), problem)) << c.name;
     EXPECT_NE(problem.find(c.expected), std::string::npos) << c.name << ": " << problem;
   }
-  std::string problem;
   EXPECT_TRUE(decodeBakedMesh(good, problem)) << problem;
+  EXPECT_TRUE(decodeBakedMesh(fileAround(good, body), problem)) << "the test's own file is sound: " << problem;
 }
 
 // A level of the navigation world, its colliders under a root, and a folder of baked meshes.
