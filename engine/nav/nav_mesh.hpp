@@ -86,7 +86,7 @@ struct NavSolid {
 
 /// What one build did.
 struct NavBuildStats {
-  double milliseconds = 0.0;  ///< wall-clock time of the build
+  double milliseconds = 0.0;  ///< wall-clock time of the build (or of the load of a bake)
   int polygons = 0;
   int tiles = 0;        ///< tiles holding polygons
   int triangles = 0;    ///< input triangles

@@ -3,7 +3,8 @@
 //
 // The mesh is built from the static, solid colliders of the active scene (or of one level root):
 // when a scene becomes active, on request, and at the first query after the active scene changed
-// (so that agents asking during their scene's activation already find it). Every NavMeshAgent
+// (so that agents asking during their scene's activation already find it). A level named in the
+// request takes its tiles from its baked mesh instead, while that was baked from the same input. Every NavMeshAgent
 // moves on one DetourCrowd, stepped once per frame after the updates and routines — where the
 // game gives its travel orders — so that an order takes effect in the frame it was given and
 // late updates (cameras) see where the agents ended up. Before each step a grid of the agents
@@ -67,7 +68,8 @@ class NavWorld final : public EngineSystem {
   /// active scene when it is null: colliders that are no trigger, enabled, with no rigid body, on
   /// an object that is switched on (the root's own flag aside), on a layer of the settings' mask,
   /// and not on or below an agent's object or an object with an ignored tag. Each collider counts
-  /// as a filled volume. Logs "navmesh built in N ms: P polygons". Agents stay in the crowd at
+  /// as a filled volume. Logs "navmesh built in N ms: P polygons" (or "navmesh loaded in N ms: …,
+  /// baked in FILE"). Agents stay in the crowd at
   /// their positions and keep their destinations. Returns false when the geometry was refused
   /// (see NavMesh::build). Takes some tens of milliseconds for a 100 m level.
   /// With `bakedName`, the level's mesh is first looked for in the folder of baked meshes
