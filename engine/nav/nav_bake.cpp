@@ -33,6 +33,12 @@ constexpr int kMostTiles = 1 << 14;
 constexpr int64_t kMostPolyIds = int64_t{1} << 22;
 /// No tile part counts more than this; keeps the size sums far from overflowing.
 constexpr int kMostPerPart = 1 << 24;
+/// Metres from the world's origin within which every place of a mesh lies: farther, Detour's
+/// squared distances overflow to infinity, and it reads through a null pointer when every
+/// distance to a polygon's outline is infinite.
+constexpr float kFarthestPlace = 1e6f;
+
+bool near(float f) { return std::fabs(f) <= kFarthestPlace; }  // false for a NaN too
 
 void put(std::vector<unsigned char>& out, const void* data, size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
@@ -87,6 +93,26 @@ std::string tileProblem(std::span<const unsigned char> data, int maxPolys) {
   if (data.size() != expected)
     return std::to_string(data.size()) + " bytes where its counts make " + std::to_string(expected);
 
+  bool placed = true;
+  for (int k = 0; k < 3; ++k)
+    placed = placed && near(header.bmin[k]) && near(header.bmax[k]) && header.bmin[k] <= header.bmax[k];
+  // The corners and the detail's points, all of them floats.
+  auto floatsNear = [&](size_t offset, int count) {
+    for (int i = 0; i < count; ++i) {
+      float f = 0.0f;
+      std::memcpy(&f, data.data() + offset + sizeof f * static_cast<size_t>(i), sizeof f);
+      if (!near(f)) return false;
+    }
+    return true;
+  };
+  const size_t cornersAt = dtAlign4(sizeof(dtMeshHeader));
+  const size_t detailPointsAt = cornersAt + dtAlign4(sizeof(float) * 3 * header.vertCount) +
+                                dtAlign4(sizeof(dtPoly) * header.polyCount) + dtAlign4(sizeof(dtLink) * header.maxLinkCount) +
+                                dtAlign4(sizeof(dtPolyDetail) * header.detailMeshCount);
+  if (!placed || !floatsNear(cornersAt, 3 * header.vertCount) || !floatsNear(detailPointsAt, 3 * header.detailVertCount))
+    return "bounds that are not finite or lie farther than " + std::to_string(static_cast<int>(kFarthestPlace)) +
+           " m from the origin";
+
   size_t offset = dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(sizeof(float) * 3 * header.vertCount);
   const unsigned char* polys = data.data() + offset;
   offset += dtAlign4(sizeof(dtPoly) * header.polyCount) + dtAlign4(sizeof(dtLink) * header.maxLinkCount);
@@ -113,10 +139,18 @@ std::string tileProblem(std::span<const unsigned char> data, int maxPolys) {
     if (static_cast<int64_t>(detail.vertBase) + detail.vertCount > header.detailVertCount ||
         static_cast<int64_t>(detail.triBase) + detail.triCount > header.detailTriCount)
       return "the detail of polygon " + std::to_string(p) + " runs past the tile's detail";
-    for (unsigned t = 0; t < detail.triCount; ++t)
-      for (int k = 0; k < 3; ++k)
-        if (detailTris[(detail.triBase + t) * 4 + static_cast<unsigned>(k)] >= poly.vertCount + detail.vertCount)
+    // Detour takes the nearest point of a polygon from the outline edges of its detail triangles
+    // and reads through a null pointer when there is none.
+    bool outline = false;
+    for (unsigned t = 0; t < detail.triCount; ++t) {
+      const unsigned char* tri = detailTris + (detail.triBase + t) * 4;
+      for (int k = 0; k < 3; ++k) {
+        if (tri[k] >= poly.vertCount + detail.vertCount)
           return "a detail triangle of polygon " + std::to_string(p) + " names a point it does not hold";
+        outline = outline || (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+      }
+    }
+    if (!outline) return "the detail of polygon " + std::to_string(p) + " has no triangle on its outline";
   }
   for (int n = 0; n < header.bvNodeCount; ++n) {
     dtBVNode node;
@@ -311,9 +345,8 @@ std::optional<NavBakedMesh> decodeBakedMesh(std::span<const unsigned char> bytes
   if (!layout.take(tileCount)) return wrong(layout.offset, "the mesh ends inside its tile layout");
   mesh.maxTiles = maxTiles;
   mesh.maxPolys = maxPolys;
-  const bool finite = std::isfinite(mesh.origin[0]) && std::isfinite(mesh.origin[1]) && std::isfinite(mesh.origin[2]);
-  const bool sized = mesh.tileWidth > 0.0f && mesh.tileHeight > 0.0f && std::isfinite(mesh.tileWidth) &&
-                     std::isfinite(mesh.tileHeight);
+  const bool finite = near(mesh.origin[0]) && near(mesh.origin[1]) && near(mesh.origin[2]);
+  const bool sized = mesh.tileWidth > 0.0f && mesh.tileHeight > 0.0f && near(mesh.tileWidth) && near(mesh.tileHeight);
   // A mesh of no tiles (a level with no triangles) has no layout either.
   const bool none = tileCount == 0 && maxTiles == 0 && maxPolys == 0;
   const bool addressed = powerOfTwo(maxTiles) && powerOfTwo(maxPolys) && maxTiles <= kMostTiles &&

@@ -193,6 +193,15 @@ TEST(BakedMeshFile, PackingGivesBackEveryByteAndRefusesRunsPastItsEnds) {
   }
 }
 
+// Where the detail of polygon `p` of the first tile (at byte 36 of the unpacked mesh) starts: after
+// the tile's header (100 bytes), corners, polygons (32 bytes each) and links (12 bytes each).
+size_t detailOf(const std::vector<unsigned char>& body, int p) {
+  constexpr size_t kTile = 36;
+  return kTile + 100 + 12 * static_cast<size_t>(peek<int32_t>(body, kTile + 28)) +
+         32 * static_cast<size_t>(peek<int32_t>(body, kTile + 24)) + 12 * static_cast<size_t>(peek<int32_t>(body, kTile + 32)) +
+         12 * static_cast<size_t>(p);
+}
+
 TEST(BakedMeshFile, ADamagedFileIsRefusedWithWhereAndWhy) {
   const std::vector<unsigned char> good = encodeBakedMesh(bakeOf(Level{}));
   std::string problem;
@@ -241,6 +250,10 @@ TEST(BakedMeshFile, ADamagedFileIsRefusedWithWhereAndWhy) {
        "at byte 32: at packed byte 4: a repeat of bytes before the start"},
       {"a layout Detour cannot address", mesh([](Bytes& b) { poke<int32_t>(b, 20, 3); }),
        "at unpacked byte 0: a tile layout Detour cannot address"},
+      {"an origin far off", mesh([](Bytes& b) { poke<float>(b, 8, -1.2e20f); }),
+       "at unpacked byte 0: a tile layout Detour cannot address"},
+      {"a tile far off", mesh([](Bytes& b) { poke<float>(b, kFirstTile + 84, 3e30f); }),
+       "at unpacked byte 36: tile 0: bounds that are not finite or lie farther than"},
       {"more tiles counted than held", mesh([](Bytes& b) { poke<uint32_t>(b, 28, peek<uint32_t>(b, 28) + 1); }),
        "runs past the end of the mesh"},
       {"a tile of another Detour version", mesh([](Bytes& b) { poke<int32_t>(b, kFirstTile + 4, 99); }),
@@ -253,6 +266,13 @@ TEST(BakedMeshFile, ADamagedFileIsRefusedWithWhereAndWhy) {
          poke<uint16_t>(b, kFirstTile + 100 + 12 * corners + 4, 60000);
        }),
        "at unpacked byte 36: tile 0: polygon 0 names a corner"},
+      {"a polygon without detail triangles", mesh([](Bytes& b) { b[detailOf(b, 0) + 9] = 0; }),
+       "at unpacked byte 36: tile 0: the detail of polygon 0 has no triangle on its outline"},
+      {"detail triangles without an outline edge", mesh([](Bytes& b) {
+         const size_t tris = detailOf(b, peek<int32_t>(b, kFirstTile + 36)) + 12 * peek<int32_t>(b, kFirstTile + 40);
+         for (int t = 0; t < peek<int32_t>(b, kFirstTile + 44); ++t) b[tris + 4 * t + 3] = 0;
+       }),
+       "at unpacked byte 36: tile 0: the detail of polygon 0 has no triangle on its outline"},
       {"a byte after the last tile", mesh([](Bytes& b) { b.push_back(0); }), "1 bytes after the last tile"},
   };
   for (const Case& c : cases) {
