@@ -121,8 +121,16 @@ class NavWorld final : public EngineSystem {
   bool meshIsFor(Scene* scene) const;
   void installMesh(NavMesh built);
   bool buildFromColliders(GameObject* levelRoot);
+  // The mesh of the gathered triangles: built, or taken from the level's baked mesh, or built
+  // and baked (BakedUse); each says what it did in baked_.
   bool buildOrLoad(NavMesh& built, const std::vector<float>& vertices, const std::vector<int>& indices,
                    const std::vector<NavSolid>& solids);
+  bool buildLogged(NavMesh& built, const std::vector<float>& vertices, const std::vector<int>& indices,
+                   const std::vector<NavSolid>& solids, NavBakedMesh* bake);
+  bool loadBaked(NavMesh& built, const std::vector<float>& vertices, const std::vector<int>& indices,
+                 const std::vector<NavSolid>& solids);
+  bool bakeLevel(NavMesh& built, const std::vector<float>& vertices, const std::vector<int>& indices,
+                 const std::vector<NavSolid>& solids);
   void recreateCrowd(int capacity);
 
   // Agents, called by NavMeshAgent.

@@ -95,73 +95,76 @@ void NavWorld::setBakedMeshes(std::filesystem::path folder, BakedUse use) {
 
 bool NavWorld::buildOrLoad(NavMesh& built, const std::vector<float>& vertices, const std::vector<int>& indices,
                            const std::vector<NavSolid>& solids) {
-  using Kind = BakedOutcome::Kind;
   baked_ = {};
-  auto builtLine = [&] {
-    log::info("navmesh built in " + formatMilliseconds(built.lastBuild().milliseconds) + " ms: " +
-              std::to_string(built.polygonCount()) + " polygons" + (built.lastBuild().kept ? ", kept from before" : ""));
-  };
-  if (bakedName_.empty() || bakedFolder_.empty()) {
-    const bool ok = built.build(vertices, indices, settings_, solids);
-    builtLine();
-    return ok;
-  }
+  if (bakedName_.empty() || bakedFolder_.empty()) return buildLogged(built, vertices, indices, solids, nullptr);
   baked_.file = bakedFolder_ / (bakedName_ + kBakedMeshExtension);
+  if (bakedUse_ != BakedUse::Load) return bakeLevel(built, vertices, indices, solids);
+  return loadBaked(built, vertices, indices, solids) || buildLogged(built, vertices, indices, solids, nullptr);
+}
+
+bool NavWorld::buildLogged(NavMesh& built, const std::vector<float>& vertices, const std::vector<int>& indices,
+                           const std::vector<NavSolid>& solids, NavBakedMesh* bake) {
+  const bool ok = built.build(vertices, indices, settings_, solids, bake);
+  log::info("navmesh built in " + formatMilliseconds(built.lastBuild().milliseconds) + " ms: " +
+            std::to_string(built.polygonCount()) + " polygons" + (built.lastBuild().kept ? ", kept from before" : ""));
+  return ok;
+}
+
+bool NavWorld::loadBaked(NavMesh& built, const std::vector<float>& vertices, const std::vector<int>& indices,
+                         const std::vector<NavSolid>& solids) {
+  using Kind = BakedOutcome::Kind;
+  const auto started = std::chrono::steady_clock::now();
   const std::string file = baked_.file.string();
   std::error_code ec;
-  const bool exists = std::filesystem::exists(baked_.file, ec);
-
-  if (bakedUse_ == BakedUse::Load) {
-    const auto started = std::chrono::steady_clock::now();
-    std::string problem;
-    if (!exists) {
-      baked_.kind = Kind::Missing;
-    } else if (auto bytes = readFileBytes(baked_.file, problem)) {
-      baked_.bytes = bytes->size();
-      if (auto mesh = decodeBakedMesh(*bytes, problem)) {
-        const NavLoad loaded = built.load(vertices, indices, settings_, solids, *mesh, problem);
-        if (loaded == NavLoad::Loaded) {
-          baked_.kind = Kind::Loaded;
-          const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-          log::info("navmesh loaded in " + formatMilliseconds(ms) + " ms: " + std::to_string(built.polygonCount()) +
-                    " polygons, baked in " + file);
-          return true;
-        }
-        baked_.kind = loaded == NavLoad::Stale ? Kind::Stale : Kind::Damaged;
-      } else {
-        baked_.kind = Kind::Damaged;
+  std::string problem;
+  if (!std::filesystem::exists(baked_.file, ec)) {
+    baked_.kind = Kind::Missing;
+  } else if (auto bytes = readFileBytes(baked_.file, problem)) {
+    baked_.bytes = bytes->size();
+    if (auto mesh = decodeBakedMesh(*bytes, problem)) {
+      const NavLoad loaded = built.load(vertices, indices, settings_, solids, *mesh, problem);
+      if (loaded == NavLoad::Loaded) {
+        baked_.kind = Kind::Loaded;
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        log::info("navmesh loaded in " + formatMilliseconds(ms) + " ms: " + std::to_string(built.polygonCount()) +
+                  " polygons, baked in " + file);
+        return true;
       }
+      baked_.kind = loaded == NavLoad::Stale ? Kind::Stale : Kind::Damaged;
     } else {
       baked_.kind = Kind::Damaged;
     }
-    baked_.detail = problem;
-    // One line a file and reason for the process: a level played again says nothing new.
-    if (reportedBakes_.insert(file + "\n" + std::to_string(static_cast<int>(baked_.kind)) + problem).second) {
-      const std::string head = "navmesh: the baked mesh of " + bakedName_ + " (" + file + ")";
-      if (baked_.kind == Kind::Missing)
-        log::info("navmesh: no baked mesh of " + bakedName_ + " (" + file + "); building it");
-      else if (baked_.kind == Kind::Stale)
-        log::warning(head + " is stale: " + problem + "; building it (run talon --bake-navmesh)");
-      else
-        log::warning(head + " is damaged: " + problem + "; building it");
-    }
-    const bool ok = built.build(vertices, indices, settings_, solids);
-    builtLine();
-    return ok;
+  } else {
+    baked_.kind = Kind::Damaged;
   }
+  baked_.detail = problem;
+  // One line a file and reason for the process: a level played again says nothing new.
+  if (reportedBakes_.insert(file + "\n" + std::to_string(static_cast<int>(baked_.kind)) + problem).second) {
+    const std::string head = "navmesh: the baked mesh of " + bakedName_ + " (" + file + ")";
+    if (baked_.kind == Kind::Missing)
+      log::info("navmesh: no baked mesh of " + bakedName_ + " (" + file + "); building it");
+    else if (baked_.kind == Kind::Stale)
+      log::warning(head + " is stale: " + problem + "; building it (run talon --bake-navmesh)");
+    else
+      log::warning(head + " is damaged: " + problem + "; building it");
+  }
+  return false;
+}
 
-  // The bake, or its comparison with the file: always a build.
+bool NavWorld::bakeLevel(NavMesh& built, const std::vector<float>& vertices, const std::vector<int>& indices,
+                         const std::vector<NavSolid>& solids) {
+  using Kind = BakedOutcome::Kind;
   NavBakedMesh bake;
-  const bool ok = built.build(vertices, indices, settings_, solids, &bake);
-  builtLine();
-  if (!ok) {
+  if (!buildLogged(built, vertices, indices, solids, &bake)) {
     baked_.detail = "the level's triangles were refused";
     return false;
   }
   const std::vector<unsigned char> bytes = encodeBakedMesh(bake);
   baked_.bytes = bytes.size();
+  std::error_code ec;
   std::string problem;
-  const std::optional<std::vector<unsigned char>> before = exists ? readFileBytes(baked_.file, problem) : std::nullopt;
+  const std::optional<std::vector<unsigned char>> before =
+      std::filesystem::exists(baked_.file, ec) ? readFileBytes(baked_.file, problem) : std::nullopt;
   if (before && *before == bytes) {
     baked_.kind = Kind::Unchanged;
   } else if (bakedUse_ == BakedUse::Compare) {
