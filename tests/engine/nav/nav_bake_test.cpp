@@ -353,15 +353,36 @@ TEST_F(NavWorldBakes, ALevelTakesItsBakedMeshAndBuildsWhenItCannot) {
   EXPECT_EQ(rebuild(BakedUse::Write), Kind::Written);
   EXPECT_EQ(rebuild(BakedUse::Load), Kind::Loaded);
 
-  // Damaged: refused with the reason, and built.
-  fs::resize_file(file(), fs::file_size(file()) - 5);
-  {
-    log::Capture log;
-    EXPECT_EQ(rebuild(BakedUse::Load), Kind::Damaged);
-    EXPECT_NE(world.lastBaked().detail.find("cut short"), std::string::npos) << world.lastBaked().detail;
-    EXPECT_TRUE(log.contains("level_01.nav) is damaged: at byte 24"));
-  }
   EXPECT_EQ(rebuild(BakedUse::Load, "level_02"), Kind::Missing);
+}
+
+TEST_F(NavWorldBakes, ADamagedFileIsReportedWithWhereAndWhyAndTheLevelBuilt) {
+  ASSERT_EQ(rebuild(BakedUse::Write), BakedOutcome::Kind::Written);
+  const NavPath built = world.findPath({-12, 0, -12}, {12, 0, 12});
+  std::string problem;
+  const std::vector<unsigned char> good = *readFileBytes(file(), problem);
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<unsigned char>&)> damage;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"cut short", [](auto& b) { b.resize(b.size() - 5); }, "is damaged: at byte 24: the header counts"},
+      {"another magic", [](auto& b) { b[3] = 'X'; }, "is damaged: at byte 0: not a baked mesh"},
+      {"another version", [](auto& b) { b[4] = 7; }, "is damaged: at byte 4: format version 7, this build reads 1"},
+      {"a byte changed", [](auto& b) { b[b.size() / 2] ^= 1; }, "is damaged: at byte 28: the checksum does not match"},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> bytes = good;
+    c.damage(bytes);
+    ASSERT_TRUE(writeFileBytes(file(), bytes, problem)) << problem;
+    log::Capture log;
+    EXPECT_EQ(rebuild(BakedUse::Load), BakedOutcome::Kind::Damaged) << c.name;
+    EXPECT_FALSE(world.lastBuild().baked) << c.name;
+    EXPECT_EQ(world.findPath({-12, 0, -12}, {12, 0, 12}).corners, built.corners) << c.name << ": built instead";
+    // Each reason once a file: these differ.
+    EXPECT_TRUE(log.contains(std::string("level_01.nav) ") + c.said)) << c.name;
+  }
 }
 
 }  // namespace
