@@ -23,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A 30 x 30 floor (three tiles a side) with two blocks on it, as solids.
+// A 30 x 30 floor (three tiles a side) with two blocks on it, as solids: a layout of its own,
+// so that no other test's build of it is kept.
 struct Level {
   std::vector<float> vertices;
   std::vector<int> indices;
@@ -31,8 +32,8 @@ struct Level {
 
   Level() {
     box({0, -0.1f, 0}, {30, 0.2f, 30});
-    box({3.3f, 1, 1.7f}, {2, 2, 5});
-    box({-4.1f, 1, -3.9f}, {6, 2, 1});
+    box({2.7f, 1, -1.3f}, {2, 2, 4});
+    box({-3.6f, 1, 4.2f}, {5, 2, 1});
   }
   void box(Vec3 center, Vec3 size) {
     solids.push_back({static_cast<int>(indices.size() / 3), 12});
