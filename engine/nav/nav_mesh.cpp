@@ -666,12 +666,30 @@ uint64_t NavMesh::inputHash(const std::vector<float>& vertices, const std::vecto
   return hash.value;
 }
 
+std::optional<Vec3> NavMesh::Detail::searchBox(Vec3 point, Vec3 halfExtents) {
+  const auto sound = [](float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; };
+  const bool placeSound = sound(point.x, kFarthestQueryPlace) && sound(point.y, kFarthestQueryPlace) &&
+                          sound(point.z, kFarthestQueryPlace);
+  const bool boxSound = !glm::any(glm::isnan(halfExtents));
+  if (placeSound && boxSound) return glm::clamp(halfExtents, Vec3(1e-3f), Vec3(kWidestSearch));
+  if (!saidRefusedQuery) {
+    saidRefusedQuery = true;
+    log::warning("navmesh: a query at (" + std::to_string(point.x) + ", " + std::to_string(point.y) + ", " +
+                 std::to_string(point.z) + ") searching " + std::to_string(halfExtents.x) + " x " +
+                 std::to_string(halfExtents.y) + " x " + std::to_string(halfExtents.z) +
+                 (placeSound ? " has a search box that is not a number" : " lies beyond every tile") +
+                 " and finds nothing (further such queries on this mesh are not logged)");
+  }
+  return std::nullopt;
+}
+
 std::optional<Vec3> NavMesh::nearestPoint(Vec3 point, Vec3 halfExtents) const {
   if (!detail_) return std::nullopt;
+  const std::optional<Vec3> extents = detail_->searchBox(point, halfExtents);
+  if (!extents) return std::nullopt;
   dtPolyRef ref = 0;
   Vec3 nearest{0.0f};
-  const Vec3 extents = glm::max(halfExtents, Vec3(1e-3f));
-  if (dtStatusFailed(detail_->query->findNearestPoly(ptr(point), ptr(extents), &detail_->filter, &ref, ptr(nearest))) ||
+  if (dtStatusFailed(detail_->query->findNearestPoly(ptr(point), ptr(*extents), &detail_->filter, &ref, ptr(nearest))) ||
       !ref)
     return std::nullopt;
   return nearest;
@@ -689,10 +707,13 @@ NavPath NavMesh::findPath(Vec3 from, Vec3 to) const {
   NavPath path;
   if (!detail_) return path;
   const dtNavMeshQuery& query = *detail_->query;
+  const std::optional<Vec3> fromBox = detail_->searchBox(from, settings_.snapExtents);
+  const std::optional<Vec3> toBox = detail_->searchBox(to, settings_.snapExtents);
+  if (!fromBox || !toBox) return path;
   dtPolyRef startRef = 0, endRef = 0;
   Vec3 start{0.0f}, end{0.0f};
-  query.findNearestPoly(ptr(from), ptr(settings_.snapExtents), &detail_->filter, &startRef, ptr(start));
-  query.findNearestPoly(ptr(to), ptr(settings_.snapExtents), &detail_->filter, &endRef, ptr(end));
+  query.findNearestPoly(ptr(from), ptr(*fromBox), &detail_->filter, &startRef, ptr(start));
+  query.findNearestPoly(ptr(to), ptr(*toBox), &detail_->filter, &endRef, ptr(end));
   if (!startRef || !endRef) return path;
 
   std::vector<dtPolyRef> polys(kMaxPathPolys);
