@@ -13,8 +13,10 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/input/devices.hpp"
 #include "engine/nav/nav_world.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "framework/combat/breakable_prop.hpp"
 #include "framework/combat/character_health.hpp"
@@ -32,6 +34,7 @@
 #include "game/progress/levels.hpp"
 #include "game/progress/scenes.hpp"
 #include "game/progress/stored_keys.hpp"
+#include "services/ad_screen.hpp"
 
 namespace app {
 
@@ -532,7 +535,38 @@ void AutoplayBot::walkTowards(Vec3 goal) {
   input_.setAxis("Horizontal", now < sidestepUntil_ ? sidestepSign_ : 0.0f);
 }
 
+bool AutoplayBot::closeAd() {
+  auto* devices = engine_.service<engine::input::InputDevices>();
+  if (!devices) return false;
+  if (closePressedAt_) {
+    devices->pointerUp(engine::input::kMousePointer, *closePressedAt_);
+    closePressedAt_.reset();
+    return true;
+  }
+  const auto* ads = engine_.service<services::AdScreen>();
+  if (!ads || ads->cardCount() == 0) return false;
+  // Every card has its Close at the same place; the one on top takes the press.
+  const engine::GameObject* close = nullptr;
+  engine_.forEachObject([&](engine::GameObject& object) {
+    if (!close && object.name() == "AdCardClose" && object.activeInHierarchy()) close = &object;
+  });
+  if (!close) return false;
+  const engine::Vec2 at = engine::ui::screenRectOf(*close).center();
+  devices->pointerMove(engine::input::kMousePointer, at);
+  if (devices->pointerDown(engine::input::kMousePointer, at) != engine::input::PointerTarget::Ui)
+    engine::log::debug("autoplay: the press on the ad's Close reached no button");
+  else
+    engine::log::debug("autoplay: closing the ad on screen");
+  closePressedAt_ = at;
+  return true;
+}
+
 void AutoplayBot::drive() {
+  if (closeAd()) {
+    releaseAll();
+    activity_ = "close ad";
+    return;
+  }
   input_.setButton("Reload", false);
   engine::GameObject* player = playerObject(engine_);
   framework::Firearm* gun = currentGun();
@@ -608,8 +642,8 @@ bool AutoplayBot::driveObjective(Vec3 eye, const Objective& objective) {
   if (planting) {
     input_.setAxis("Vertical", 0.0f);
     input_.setAxis("Horizontal", 0.0f);
-    const float reach = target.object ? std::min(currentGun()->range, kReturnFireDistance) : 0.0f;
-    if (target.object && inClearSight(eye, target, reach)) {
+    const framework::Firearm* gun = currentGun();
+    if (target.object && gun && inClearSight(eye, target, std::min(gun->range, kReturnFireDistance))) {
       aimAndFire(eye, target);
     } else {
       input_.setButton("Fire", false);

@@ -22,6 +22,10 @@
 // walks to the spot (the chain's marker, wherever its manager has moved it; the middle of the
 // zone, where it stands still until the bomb is planted), and leaves the last enemy standing until
 // the objective is done, since his fall ends the level. While the bomb's cut-scene plays it waits.
+//
+// An ad on screen (the one the last level's end brought up may still show as the next one starts)
+// is closed first, as a person closes it: the pointer presses and lifts on its Close button. The
+// game runs on under it but ignores the look input meanwhile.
 
 #include <chrono>
 #include <cstdint>
@@ -77,7 +81,7 @@ class AutoplayBot {
   void drive();
 
   /// What the bot is doing, for the log and the tests ("seek", "aim", "fire", "reload", "idle",
-  /// "sneak", "wait", "objective", "plant", "cut-scene").
+  /// "sneak", "wait", "objective", "plant", "cut-scene", "close ad").
   const char* activity() const { return activity_; }
   int shotsPulled() const { return pulls_; }
 
@@ -131,6 +135,9 @@ class AutoplayBot {
   /// Presses "Crouch" for a frame when the stance is not `crouched`.
   void holdStance(bool crouched);
 
+  /// Presses the pointer on the Close button of the ad on screen, or lifts it from there (the
+  /// click); false when no ad shows and no press is to be lifted.
+  bool closeAd();
   void refreshCandidates();
   /// The first objective of the level not yet done, or none.
   std::optional<Objective> nextObjective() const;
@@ -166,6 +173,8 @@ class AutoplayBot {
   engine::Vec3 objectiveSpot_{0.0f};
   float candidatesTime_ = -1.0e9f;
   bool triggerHeld_ = false;
+  // Where the pointer was pressed on an ad's Close button, to be lifted there the next frame.
+  std::optional<engine::Vec2> closePressedAt_;
   int pulls_ = 0;
   // The path being walked and where it leads.
   std::vector<engine::Vec3> path_;
