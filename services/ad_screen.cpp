@@ -71,6 +71,8 @@ AdScreen::CardId AdScreen::open(const std::string& title, float timeoutSeconds, 
   const int64_t deadline =
       timeoutSeconds > 0 ? engine_.time().unscaledNowNs() + engine::secondsToNanos(timeoutSeconds) : 0;
   cards_.push_back({id, engine::Ref<engine::GameObject>(&card), deadline, std::move(handlers)});
+  // The game beneath stands still while a card covers it, as an app does under a phone's ad.
+  engine_.time().setHeld(true);
   engine::log::debug("ads: showing \"" + title + "\"");
   return id;
 }
@@ -78,6 +80,7 @@ AdScreen::CardId AdScreen::open(const std::string& title, float timeoutSeconds, 
 void AdScreen::remove(size_t index) {
   Card card = std::move(cards_[index]);
   cards_.erase(cards_.begin() + static_cast<long>(index));
+  if (cards_.empty()) engine_.time().setHeld(false);
   if (engine::GameObject* object = card.object.get()) {
     // Off the screen at once; the object itself goes at the end of the frame.
     object->setActive(false);

@@ -13,8 +13,12 @@ void Time::beginFrame(int64_t unscaledStepNs) {
   ++frameCount_;
   unscaledDeltaNs_ = unscaledStepNs;
   unscaledNowNs_ += unscaledStepNs;
-  deltaNs_ = timeScale_ == 1.0f ? unscaledStepNs
-                                : static_cast<int64_t>(std::llround(static_cast<double>(unscaledStepNs) * timeScale_));
+  if (held_)
+    deltaNs_ = 0;
+  else if (timeScale_ == 1.0f)
+    deltaNs_ = unscaledStepNs;
+  else
+    deltaNs_ = static_cast<int64_t>(std::llround(static_cast<double>(unscaledStepNs) * timeScale_));
   nowNs_ += deltaNs_;
   const float delta = nanosToSeconds(deltaNs_);
   // The first frame seeds the smoothed step; afterwards it follows the frame step gently.

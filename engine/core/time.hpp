@@ -29,6 +29,11 @@ class Time {
   /// 1 in normal play, 0 while frozen. Negative values are taken as 0.
   float timeScale() const { return timeScale_; }
   void setTimeScale(float scale) { timeScale_ = scale > 0 ? scale : 0; }
+  /// While held, game time stands still whatever the time scale (no scaled time, no fixed steps)
+  /// and unscaled time runs on: the app lies suspended under something that took the screen, as
+  /// a phone suspends it under a full-screen ad. The time scale keeps the game's own value.
+  bool held() const { return held_; }
+  void setHeld(bool held) { held_ = held; }
   /// Scaled seconds since the active scene finished loading.
   float timeSinceLevelLoad() const { return nanosToSeconds(nowNs_ - levelLoadNs_); }
   /// Length of one physics step in seconds (default 0.02: 50 Hz). Limit: > 0.
@@ -61,6 +66,7 @@ class Time {
   float smoothDelta_ = 0.0f;
   int frameCount_ = 0;
   bool inFixedStep_ = false;
+  bool held_ = false;
 };
 
 }  // namespace engine

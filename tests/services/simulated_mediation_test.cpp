@@ -95,5 +95,28 @@ TEST(SimulatedMediation, NeverWritesTheSdkKeyToTheLogInFull) {
   }
 }
 
+// A full-screen ad takes the screen as a phone's does when it suspends the app under it: the game
+// beneath stands still (no game time, no physics steps) while the ad's own clock runs on.
+TEST(AdScreen, HoldsTheGameClockWhileAFullScreenAdIsOnScreen) {
+  Network n;
+  engine::Time& time = n.engine.time();
+  n.engine.step(kStep);
+  const float before = time.time();
+  const AdScreen::CardId first = n.screen.open("Interstitial ad", 0.0f, {});
+  const AdScreen::CardId second = n.screen.open("Video ad", 1.0f, {});
+  n.engine.step(kStep);
+  EXPECT_EQ(time.time(), before);
+  EXPECT_EQ(time.deltaTime(), 0.0f);
+  EXPECT_EQ(time.timeScale(), 1.0f) << "the game's own time scale is left as it was";
+  n.engine.step(1.0f);  // the video card times out: the interstitial is still up
+  EXPECT_EQ(n.screen.cardCount(), 1u);
+  EXPECT_EQ(time.time(), before);
+  EXPECT_TRUE(n.screen.close(first));
+  EXPECT_FALSE(n.screen.close(second));
+  n.engine.step(kStep);
+  EXPECT_FLOAT_EQ(time.time(), before + kStep);
+  EXPECT_FLOAT_EQ(time.unscaledTime(), 2.0f * kStep + 1.0f + kStep);
+}
+
 }  // namespace
 }  // namespace services
