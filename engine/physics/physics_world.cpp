@@ -1,6 +1,7 @@
 // The collision world itself: its Bullet objects, colliders joining and leaving it, the pairs
 // told to pass through each other, gravity, and the fixed step after the components' fixed
-// updates. Shapes, queries, bodies and triggers each have a source file of their own beside this.
+// updates. Shapes, queries, bodies, triggers and the broadphase's step each have a source file of
+// their own beside this.
 
 #include "engine/physics/physics_world.hpp"
 
@@ -27,6 +28,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   // Pairs matter only to the bodies' step: the broadphase finds them there, not at every move of
   // a collider (most of them move with the characters, every frame, and pair with nothing).
   broadphase.m_deferedcollide = true;
+  broadphase.followBodies(world.getNonStaticRigidBodies());
 }
 
 PhysicsWorld::Impl::~Impl() {
