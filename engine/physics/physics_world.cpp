@@ -144,6 +144,9 @@ void PhysicsWorld::ignoreCollision(const Collider& a, const Collider& b, bool ig
       for (btCollisionObject* y : objectsOf(b))
         if (x->getBroadphaseHandle() && y->getBroadphaseHandle())
           cache->removeOverlappingPair(x->getBroadphaseHandle(), y->getBroadphaseHandle(), &impl_->dispatcher);
+    // A body asleep on the other would stay where the contact held it.
+    for (const Collider* c : {&a, &b})
+      if (c->proxy_ && c->proxy_->body && c->proxy_->body->inWorld) c->proxy_->body->body->activate();
   } else {
     if (!impl_->ignored.erase(key)) return;
     for (auto [x, y] : {std::pair{ia, ib}, std::pair{ib, ia}}) {

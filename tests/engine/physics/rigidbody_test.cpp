@@ -207,13 +207,20 @@ TEST_F(RigidBodies, ABodyPassesThroughWhatItsColliderIgnoresAndThroughTriggers) 
 }
 
 TEST_F(RigidBodies, IgnoringAPairInContactLetsGoAtOnce) {
-  BoxCollider& platform = box("platform", Vec3(0, 1.5f, 0), Vec3(4, 1, 4));
-  Rigidbody& rb = ball("ball", Vec3(0, 2.5f, 0));
-  run(1.0f);
-  ASSERT_NEAR(rb.transform().position().y, 2.5f, 0.03f);
-  world.ignoreCollision(*rb.gameObject().getComponent<Collider>(), platform);
-  run(2.0f);
-  EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f);
+  // Whether the body is still settling or has gone to sleep on the platform.
+  for (float rested : {1.0f, 4.0f}) {
+    SCOPED_TRACE(rested);
+    BoxCollider& platform = box("platform", Vec3(0, 1.5f, 0), Vec3(4, 1, 4));
+    Rigidbody& rb = ball("ball", Vec3(0, 2.5f, 0));
+    run(rested);
+    ASSERT_NEAR(rb.transform().position().y, 2.5f, 0.03f);
+    world.ignoreCollision(*rb.gameObject().getComponent<Collider>(), platform);
+    run(2.0f);
+    EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f);
+    engine.destroy(platform.gameObject());
+    engine.destroy(rb.gameObject());
+    engine.step(0.001f);
+  }
 }
 
 TEST_F(RigidBodies, ABallJointKeepsAHangingBodyAtItsDistance) {
