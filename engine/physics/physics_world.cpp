@@ -18,12 +18,23 @@ using detail::PairKey;
 using detail::toBt;
 using detail::toVec;
 
+namespace {
+
+/// Seconds a body spends below its sleep speeds before it goes to sleep (Bullet's setting is one
+/// for the whole process).
+constexpr btScalar kSleepDelay = 1.0f;
+
+}  // namespace
+
 // --- Impl -----------------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Ragdoll joints hold their limits better with more solver passes than Bullet's 10.
   world.getSolverInfo().m_numIterations = 30;
+  // A body sleeps after a second below its sleep speeds (Bullet's default is two): a corpse
+  // that has come to rest costs the step nothing for most of the time it lies there.
+  gDeactivationTime = kSleepDelay;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
   // Pairs matter only to the bodies' step: the broadphase finds them there, not at every move of
   // a collider (most of them move with the characters, every frame, and pair with nothing).

@@ -140,6 +140,21 @@ TEST_F(RigidBodies, MovingTheObjectByHandPlacesTheBody) {
   EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f);
 }
 
+TEST_F(RigidBodies, ABodyAtRestSleepsAfterASecondAndAMoveByHandWakesItWhereItWasPut) {
+  Rigidbody& rb = ball("ball", Vec3(0, 0.5f, 0));  // resting on the floor from the start
+  run(0.9f);
+  EXPECT_FALSE(rb.isSleeping()) << "not yet a second below its sleep speeds";
+  run(0.3f);
+  EXPECT_TRUE(rb.isSleeping());
+  // Put above a platform, it wakes and lands there: its box went with it.
+  box("platform", Vec3(6, 1.5f, 0), Vec3(2, 1, 2));  // top at y = 2
+  rb.transform().setPosition(Vec3(6, 4, 0));
+  engine.step(kStep);
+  EXPECT_FALSE(rb.isSleeping());
+  run(2.0f);
+  EXPECT_NEAR(rb.transform().position().y, 2.5f, 0.03f);
+}
+
 TEST_F(RigidBodies, AColliderMovedWhileABodyFallsCatchesItWhereItNowStands) {
   // The step places again only the bodies' boxes; a collider's box follows its object as it
   // moves, whether it moves itself or is carried by its parent.
