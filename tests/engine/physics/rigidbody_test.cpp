@@ -155,6 +155,22 @@ TEST_F(RigidBodies, ABodyAtRestSleepsAfterASecondAndAMoveByHandWakesItWhereItWas
   EXPECT_NEAR(rb.transform().position().y, 2.5f, 0.03f);
 }
 
+TEST_F(RigidBodies, ABodyWokenFromSleepOnAColliderRestsOnItAndRollsOffItsEdge) {
+  box("platform", Vec3(0, 1.5f, 0), Vec3(2, 1, 2));  // top at y = 2
+  Rigidbody& rb = ball("ball", Vec3(0, 2.5f, 0));
+  run(2.0f);
+  ASSERT_TRUE(rb.isSleeping());
+  rb.addImpulse(Vec3(0, 2, 0));  // a hop: it lands on the platform again
+  run(1.5f);
+  EXPECT_NEAR(rb.transform().position().y, 2.5f, 0.03f);
+  EXPECT_NEAR(rb.transform().position().x, 0.0f, 0.01f);
+  rb.wakeUp();
+  rb.addImpulse(Vec3(3, 0, 0));
+  run(2.0f);
+  EXPECT_GT(rb.transform().position().x, 1.5f);
+  EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f) << "off the edge, onto the floor";
+}
+
 TEST_F(RigidBodies, AColliderMovedWhileABodyFallsCatchesItWhereItNowStands) {
   // The step places again only the bodies' boxes; a collider's box follows its object as it
   // moves, whether it moves itself or is carried by its parent.
