@@ -9,6 +9,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
 
 namespace {
 
@@ -151,6 +152,31 @@ void BM_MoveCapsule(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_MoveCapsule);
+
+// A physics step of the level with N bodies awake on its floor (a corpse is six), the soldiers
+// moving about: the bodies' boxes, the search for their pairs among the level's colliders, the
+// contacts and the solver.
+void BM_StepWithBodiesAwake(benchmark::State& state) {
+  Level l;
+  for (int i = 0; i < state.range(0); ++i) {
+    GameObject& o = l.scene.createObject("body" + std::to_string(i));
+    o.transform().setPosition(Vec3(0.7f * static_cast<float>(i % 6) - 2.0f, 0.3f, 0.7f * static_cast<float>(i / 6)));
+    o.addComponent<SphereCollider>().radius = 0.25f;
+    auto& body = o.addComponent<Rigidbody>();
+    body.sleepThreshold = 0.0f;  // never asleep
+    body.sleepAngularThreshold = 0.0f;
+  }
+  constexpr float kStep = 0.02f;  // one physics step a frame
+  for (int i = 0; i < 50; ++i) l.engine.step(kStep);
+  float wobble = 0.01f;
+  for (auto _ : state) {
+    for (GameObject* s : l.soldiers) s->transform().setPosition(s->transform().position() + Vec3(wobble, 0, 0));
+    wobble = -wobble;
+    l.engine.step(kStep);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_StepWithBodiesAwake)->Arg(6)->Arg(36);
 
 }  // namespace
 

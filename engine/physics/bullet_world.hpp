@@ -273,6 +273,51 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
+/// Bullet's dynamic tree broadphase, with the pairs of a step found only where a dynamic body
+/// takes part. The tree itself changes exactly as Bullet's own would (the same moves, the same
+/// incremental optimisation), and so does the pair cache: the same pairs, found in the same order,
+/// and the same stale pairs dropped, so that the bodies' step and the rays' order of hits are
+/// unchanged. What is left out is the walk over every pair of touching colliders (the ground and
+/// all that stands on it), which the pair filter would refuse one by one.
+///
+/// Every collider's box is current at each step (colliders are placed as they move, bodies at the
+/// start of the step: DynamicsWorld), so nothing is ever moved into Bullet's second, fixed tree,
+/// which stays empty.
+class Broadphase final : public btDbvtBroadphase {
+ public:
+  /// The world's bodies that are not static (Bullet's list), among which the dynamic ones are.
+  void followBodies(const btAlignedObjectArray<btRigidBody*>& bodies) { bodies_ = &bodies; }
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+
+ private:
+  using NodePair = std::pair<const btDbvtNode*, const btDbvtNode*>;
+  /// Marks the tree's nodes above a dynamic body's leaf (the leaves included).
+  void markDynamicNodes();
+  bool marked(const btDbvtNode* node) const;
+  /// Adds the overlapping pairs under (root, root) in which a marked leaf takes part, in the order
+  /// of Bullet's own walk; returns how many it offered the pair cache.
+  int addDynamicPairs();
+  /// How many pairs of overlapping leaves of the tree have no dynamic body, up to `limit`.
+  int countStaticPairs(int limit);
+
+  const btAlignedObjectArray<btRigidBody*>* bodies_ = nullptr;
+  std::vector<const btDbvtNode*> marks_;  // open addressing, a power of two long; null is empty
+  size_t markCount_ = 0;
+  std::vector<NodePair> stack_;
+};
+
+/// Bullet's dynamics world, whose step places again only the bodies' boxes: the colliders' boxes
+/// are placed whenever they move (PhysicsWorld::Impl::place), so Bullet's pass over every
+/// collision object of the world would find each of them where it already is.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
+
+ private:
+  std::vector<btRigidBody*> order_;  // the bodies in the world's order, kept to reuse
+};
+
 }  // namespace detail
 
 struct PhysicsWorld::Impl {
@@ -336,9 +381,9 @@ struct PhysicsWorld::Impl {
   detail::PairFilter pairFilter;  // outlives the world, which holds on to it
   btDefaultCollisionConfiguration config;
   detail::Dispatcher dispatcher{&config, *this};
-  btDbvtBroadphase broadphase;
+  detail::Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<std::unique_ptr<detail::ColliderProxy>> proxies;
   std::vector<detail::Watch> watches;  // one per proxy, same index

@@ -179,6 +179,9 @@ void PhysicsWorld::Impl::rebuildShape(ColliderProxy& p) {
       btTransform(toBt(p.transform->rotation()), toBt(Vec3(m * Vec4(p.collider->center, 1.0f)))));
   world.addCollisionObject(&p.object3d);
   world.updateSingleAabb(&p.object3d);
+  // Colliders never move in answer to anything, as Bullet's static bodies, which it keeps asleep:
+  // a body asleep on one is then left out of the step's contacts until it wakes.
+  p.object3d.setActivationState(ISLAND_SLEEPING);
   w.rebuild = false;
   if (p.body) p.body->rebuild = true;
 }

@@ -1,6 +1,7 @@
 // The collision world itself: its Bullet objects, colliders joining and leaving it, the pairs
 // told to pass through each other, gravity, and the fixed step after the components' fixed
-// updates. Shapes, queries, bodies and triggers each have a source file of their own beside this.
+// updates. Shapes, queries, bodies, triggers and the broadphase's step each have a source file of
+// their own beside this.
 
 #include "engine/physics/physics_world.hpp"
 
@@ -17,16 +18,28 @@ using detail::PairKey;
 using detail::toBt;
 using detail::toVec;
 
+namespace {
+
+/// Seconds a body spends below its sleep speeds before it goes to sleep (Bullet's setting is one
+/// for the whole process).
+constexpr btScalar kSleepDelay = 1.0f;
+
+}  // namespace
+
 // --- Impl -----------------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Ragdoll joints hold their limits better with more solver passes than Bullet's 10.
   world.getSolverInfo().m_numIterations = 30;
+  // A body sleeps after a second below its sleep speeds (Bullet's default is two): a corpse
+  // that has come to rest costs the step nothing for most of the time it lies there.
+  gDeactivationTime = kSleepDelay;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
   // Pairs matter only to the bodies' step: the broadphase finds them there, not at every move of
   // a collider (most of them move with the characters, every frame, and pair with nothing).
   broadphase.m_deferedcollide = true;
+  broadphase.followBodies(world.getNonStaticRigidBodies());
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -142,6 +155,9 @@ void PhysicsWorld::ignoreCollision(const Collider& a, const Collider& b, bool ig
       for (btCollisionObject* y : objectsOf(b))
         if (x->getBroadphaseHandle() && y->getBroadphaseHandle())
           cache->removeOverlappingPair(x->getBroadphaseHandle(), y->getBroadphaseHandle(), &impl_->dispatcher);
+    // A body asleep on the other would stay where the contact held it.
+    for (const Collider* c : {&a, &b})
+      if (c->proxy_ && c->proxy_->body && c->proxy_->body->inWorld) c->proxy_->body->body->activate();
   } else {
     if (!impl_->ignored.erase(key)) return;
     for (auto [x, y] : {std::pair{ia, ib}, std::pair{ib, ia}}) {

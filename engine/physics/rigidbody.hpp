@@ -32,7 +32,7 @@ class Rigidbody : public Component {
   float linearDamping = 0.0f;
   float angularDamping = 0.05f;
   /// Below this speed (units per second) and below `sleepAngularThreshold` (radians per second)
-  /// for two seconds, the body and what it touches or is joined to go to sleep: they cost the
+  /// for a second, the body and what it touches or is joined to go to sleep: they cost the
   /// step nothing until something wakes them (a hit, a push, a move by hand). Joined parts that
   /// jitter against their limits (a ragdoll's limbs) need higher values to ever settle. Limit: >= 0.
   float sleepThreshold = 0.8f;

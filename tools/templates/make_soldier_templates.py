@@ -131,10 +131,11 @@ def body_part(name, centre, collider, multiplier, mass, pivot, uniform):
         zone["headShotSound"] = HEAD_SHOT_SOUND
     components = [collider, {"type": "HitZone", "fields": zone},
                   # The limbs of a corpse tremble against their joints' limits for ever at the
-                  # default sleep speeds; these let a corpse that has come to rest go to sleep.
+                  # default sleep speeds, the head and an arm turning at 2 to 6 rad/s long after
+                  # the fall; these let a corpse that has come to rest go to sleep.
                   {"type": "Rigidbody", "fields": {"mass": mass, "isKinematic": True, "linearDamping": 0.1,
                                                    "angularDamping": 0.3, "sleepThreshold": 1.6,
-                                                   "sleepAngularThreshold": 2.5}}]
+                                                   "sleepAngularThreshold": 6.0}}]
     if name == "Head":
         # The voice: taunts, alerts and replies, and the sound of a head shot.
         components.append({"type": "AudioSource", "fields": {"clip": VOICE, "playOnAwake": False,

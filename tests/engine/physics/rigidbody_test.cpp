@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
@@ -139,6 +140,77 @@ TEST_F(RigidBodies, MovingTheObjectByHandPlacesTheBody) {
   EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f);
 }
 
+TEST_F(RigidBodies, ABodyAtRestSleepsAfterASecondAndAMoveByHandWakesItWhereItWasPut) {
+  Rigidbody& rb = ball("ball", Vec3(0, 0.5f, 0));  // resting on the floor from the start
+  run(0.9f);
+  EXPECT_FALSE(rb.isSleeping()) << "not yet a second below its sleep speeds";
+  run(0.3f);
+  EXPECT_TRUE(rb.isSleeping());
+  // Put above a platform, it wakes and lands there: its box went with it.
+  box("platform", Vec3(6, 1.5f, 0), Vec3(2, 1, 2));  // top at y = 2
+  rb.transform().setPosition(Vec3(6, 4, 0));
+  engine.step(kStep);
+  EXPECT_FALSE(rb.isSleeping());
+  run(2.0f);
+  EXPECT_NEAR(rb.transform().position().y, 2.5f, 0.03f);
+}
+
+TEST_F(RigidBodies, ABodyWokenFromSleepOnAColliderRestsOnItAndRollsOffItsEdge) {
+  box("platform", Vec3(0, 1.5f, 0), Vec3(2, 1, 2));  // top at y = 2
+  Rigidbody& rb = ball("ball", Vec3(0, 2.5f, 0));
+  run(2.0f);
+  ASSERT_TRUE(rb.isSleeping());
+  rb.addImpulse(Vec3(0, 2, 0));  // a hop: it lands on the platform again
+  run(1.5f);
+  EXPECT_NEAR(rb.transform().position().y, 2.5f, 0.03f);
+  EXPECT_NEAR(rb.transform().position().x, 0.0f, 0.01f);
+  rb.wakeUp();
+  rb.addImpulse(Vec3(3, 0, 0));
+  run(2.0f);
+  EXPECT_GT(rb.transform().position().x, 1.5f);
+  EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f) << "off the edge, onto the floor";
+}
+
+TEST_F(RigidBodies, AColliderMovedWhileABodyFallsCatchesItWhereItNowStands) {
+  // The step places again only the bodies' boxes; a collider's box follows its object as it
+  // moves, whether it moves itself or is carried by its parent.
+  for (bool byParent : {false, true}) {
+    SCOPED_TRACE(byParent ? "carried by its parent" : "moved itself");
+    GameObject& stand = scene.createObject("stand");
+    stand.transform().setPosition(Vec3(8, 0, 0));
+    BoxCollider& platform = box("platform", Vec3(8, 1.5f, 0), Vec3(2, 1, 2));  // top at y = 2
+    platform.transform().setParent(&stand.transform(), true);
+    Rigidbody& rb = ball("ball", Vec3(0, 6, 0));
+    run(0.4f);
+    ASSERT_GT(rb.transform().position().y, 3.0f);
+    if (byParent)
+      stand.transform().setPosition(Vec3(0, 0, 0));
+    else
+      platform.transform().setPosition(Vec3(0, 1.5f, 0));
+    run(3.0f);
+    EXPECT_NEAR(rb.transform().position().y, 2.5f, 0.03f);
+    engine.destroy(stand);
+    engine.destroy(rb.gameObject());
+    engine.step(0.001f);
+  }
+}
+
+TEST_F(RigidBodies, BodiesAmongManyTouchingCollidersLandOnWhatIsBelowThem) {
+  // A yard of crates side by side: the colliders touch one another everywhere, and only the
+  // bodies' pairs count. Each ball lands on its crate; the one rolled off the edge of the yard
+  // leaves the crates' reach and falls to the floor.
+  for (int x = 0; x < 10; ++x)
+    for (int z = 0; z < 10; ++z) box("crate", Vec3(x - 4.5f, 0.5f, z - 4.5f), Vec3(1, 1, 1));  // tops at y = 1
+  std::vector<Rigidbody*> resting;
+  for (int i = 0; i < 6; ++i) resting.push_back(&ball("ball", Vec3(i - 2.5f, 3 + i, 1.5f - i), 0.25f));
+  Rigidbody& rolled = ball("rolled", Vec3(4.5f, 1.5f, 0), 0.25f);
+  rolled.setVelocity(Vec3(3, 0, 0));
+  run(3.0f);
+  for (const Rigidbody* rb : resting) EXPECT_NEAR(rb->transform().position().y, 1.25f, 0.03f);
+  EXPECT_GT(rolled.transform().position().x, 5.25f);
+  EXPECT_NEAR(rolled.transform().position().y, 0.25f, 0.03f);
+}
+
 TEST_F(RigidBodies, ABodyPassesThroughWhatItsColliderIgnoresAndThroughTriggers) {
   struct Case {
     const char* platform;
@@ -166,13 +238,20 @@ TEST_F(RigidBodies, ABodyPassesThroughWhatItsColliderIgnoresAndThroughTriggers) 
 }
 
 TEST_F(RigidBodies, IgnoringAPairInContactLetsGoAtOnce) {
-  BoxCollider& platform = box("platform", Vec3(0, 1.5f, 0), Vec3(4, 1, 4));
-  Rigidbody& rb = ball("ball", Vec3(0, 2.5f, 0));
-  run(1.0f);
-  ASSERT_NEAR(rb.transform().position().y, 2.5f, 0.03f);
-  world.ignoreCollision(*rb.gameObject().getComponent<Collider>(), platform);
-  run(2.0f);
-  EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f);
+  // Whether the body is still settling or has gone to sleep on the platform.
+  for (float rested : {1.0f, 4.0f}) {
+    SCOPED_TRACE(rested);
+    BoxCollider& platform = box("platform", Vec3(0, 1.5f, 0), Vec3(4, 1, 4));
+    Rigidbody& rb = ball("ball", Vec3(0, 2.5f, 0));
+    run(rested);
+    ASSERT_NEAR(rb.transform().position().y, 2.5f, 0.03f);
+    world.ignoreCollision(*rb.gameObject().getComponent<Collider>(), platform);
+    run(2.0f);
+    EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.03f);
+    engine.destroy(platform.gameObject());
+    engine.destroy(rb.gameObject());
+    engine.step(0.001f);
+  }
 }
 
 TEST_F(RigidBodies, ABallJointKeepsAHangingBodyAtItsDistance) {
