@@ -13,8 +13,10 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/input/devices.hpp"
 #include "engine/nav/nav_world.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "framework/combat/breakable_prop.hpp"
 #include "framework/combat/character_health.hpp"
@@ -24,12 +26,15 @@
 #include "framework/player/shooter_player.hpp"
 #include "framework/weapons/firearm.hpp"
 #include "framework/weapons/weapon_inventory.hpp"
+#include "game/level/check_point_manager.hpp"
 #include "game/level/game_manager.hpp"
+#include "game/level/plant_explosives.hpp"
 #include "game/level/ui_manager.hpp"
 #include "game/npc/ai.hpp"
 #include "game/progress/levels.hpp"
 #include "game/progress/scenes.hpp"
 #include "game/progress/stored_keys.hpp"
+#include "services/ad_screen.hpp"
 
 namespace app {
 
@@ -104,6 +109,13 @@ constexpr float kHeadClearance = 0.02f;
 // The eye counts as at rest when it moved less than this since the frame before.
 constexpr float kSteadyEye = 0.002f;
 constexpr float kHeadRadius = 0.15f;
+
+// Objectives. In a bomb zone the bot stops walking this near its middle (the zone is wider), and
+// stays while it is this near; a soldier who could see a player at the objective's spot from
+// within his reach, by this margin, stands in the way.
+constexpr float kZoneStop = 0.5f;
+constexpr float kZoneHold = 1.0f;
+constexpr float kGuardMargin = 2.0f;
 
 float yawOf(Vec3 d) { return std::atan2(d.x, d.z) * kRadToDeg; }
 float pitchOf(Vec3 d) { return std::asin(std::clamp(d.y / std::max(glm::length(d), 1.0e-6f), -1.0f, 1.0f)) * kRadToDeg; }
@@ -359,7 +371,11 @@ std::string AutoplayReport::line() const {
   char buffer[256];
   std::snprintf(buffer, sizeof buffer, "level %d: %s, %.1f s of %s, %d of %d rounds, %d kills, %d hits taken, %.2f s wall",
                 level, outcomeText.c_str(), timeUsed, limit, roundsUsed, roundsGiven, kills, hitsTaken, wallSeconds);
-  return buffer;
+  std::string text = buffer;
+  if (checkpoints > 0) text += ", checkpoints " + std::to_string(checkpointsWalked) + " of " + std::to_string(checkpoints);
+  if (bombZones == 1) text += bombsPlanted > 0 ? ", bomb planted" : ", bomb not planted";
+  if (bombZones > 1) text += ", bombs planted " + std::to_string(bombsPlanted) + " of " + std::to_string(bombZones);
+  return text;
 }
 
 // --- The bot ------------------------------------------------------------------------------------
@@ -380,16 +396,44 @@ void AutoplayBot::refreshCandidates() {
   if (now < candidatesTime_ + kCandidateRefresh && now >= candidatesTime_) return;
   candidatesTime_ = now;
   candidates_.clear();
+  objectives_.clear();
   engine_.forEachObject([&](engine::GameObject& object) {
     if (!object.activeInHierarchy()) return;
     if (object.getComponent<game::npc::AI>() || object.getComponent<framework::BreakableProp>())
       candidates_.emplace_back(&object);
+    if (object.getComponent<game::level::CheckPointManager>() || object.getComponent<game::level::PlantExplosives>())
+      objectives_.emplace_back(&object);
   });
 }
 
-AutoplayBot::Target AutoplayBot::pickTarget(Vec3 eye) {
+std::optional<AutoplayBot::Objective> AutoplayBot::nextObjective() const {
+  for (const engine::Ref<engine::GameObject>& ref : objectives_) {
+    engine::GameObject* holder = ref.get();
+    if (!holder || !holder->activeInHierarchy()) continue;
+    // The chain is walked once its manager has switched the marker off.
+    if (const auto* chain = holder->getComponent<game::level::CheckPointManager>(); chain && chain->enabled()) {
+      engine::GameObject* marker = chain->CheckpointOBJ.get();
+      if (marker && marker->activeInHierarchy() && !chain->Points.empty())
+        return Objective{Objective::Kind::Checkpoint, marker, marker->transform().position()};
+    }
+    if (const auto* zone = holder->getComponent<game::level::PlantExplosives>(); zone && zone->enabled()) {
+      if (!zone->planted()) return Objective{Objective::Kind::Plant, holder, holder->transform().position()};
+      const engine::GameObject* cutScene = zone->TimelineObj.get();
+      if (cutScene && cutScene->activeInHierarchy())
+        return Objective{Objective::Kind::CutScene, holder, holder->transform().position()};
+    }
+  }
+  return std::nullopt;
+}
+
+AutoplayBot::Target AutoplayBot::pickTarget(Vec3 eye, const Objective* objective) {
   refreshCandidates();
   Target best;
+  // The last enemy's fall ends the level: while an objective is still to do, he is left standing.
+  if (objective) {
+    const auto* manager = game::level::GameManager::instance.get();
+    if (!manager || manager->remainingEnemies() <= 1) return best;
+  }
   float bestDistance = engine::math::kInfinity;
   for (const engine::Ref<engine::GameObject>& ref : candidates_) {
     engine::GameObject* found = ref.get();
@@ -406,12 +450,13 @@ AutoplayBot::Target AutoplayBot::pickTarget(Vec3 eye) {
       halfWidth = close ? kHeadHalfWidth : kTargetHalfWidth;
       alerted = ai->npcSeesPlayer();
     } else if (const auto* prop = object.getComponent<framework::BreakableProp>()) {
-      if (!standingEnemyProp(*prop)) continue;
+      if (!standingEnemyProp(*prop) || objective) continue;
       aim = object.transform().position();
     } else {
       continue;
     }
     const Target candidate{&object, aim, halfWidth, alerted};
+    if (objective && !inTheWay(candidate, eye, *objective)) continue;
     // One who must not get away with having noticed the player (a courier running for the exit)
     // comes first; then a soldier shooting at the player from clear sight, the nearest of them;
     // else the nearest of all.
@@ -490,7 +535,38 @@ void AutoplayBot::walkTowards(Vec3 goal) {
   input_.setAxis("Horizontal", now < sidestepUntil_ ? sidestepSign_ : 0.0f);
 }
 
+bool AutoplayBot::closeAd() {
+  auto* devices = engine_.service<engine::input::InputDevices>();
+  if (!devices) return false;
+  if (closePressedAt_) {
+    devices->pointerUp(engine::input::kMousePointer, *closePressedAt_);
+    closePressedAt_.reset();
+    return true;
+  }
+  const auto* ads = engine_.service<services::AdScreen>();
+  if (!ads || ads->cardCount() == 0) return false;
+  // Every card has its Close at the same place; the one on top takes the press.
+  const engine::GameObject* close = nullptr;
+  engine_.forEachObject([&](engine::GameObject& object) {
+    if (!close && object.name() == "AdCardClose" && object.activeInHierarchy()) close = &object;
+  });
+  if (!close) return false;
+  const engine::Vec2 at = engine::ui::screenRectOf(*close).center();
+  devices->pointerMove(engine::input::kMousePointer, at);
+  if (devices->pointerDown(engine::input::kMousePointer, at) != engine::input::PointerTarget::Ui)
+    engine::log::debug("autoplay: the press on the ad's Close reached no button");
+  else
+    engine::log::debug("autoplay: closing the ad on screen");
+  closePressedAt_ = at;
+  return true;
+}
+
 void AutoplayBot::drive() {
+  if (closeAd()) {
+    releaseAll();
+    activity_ = "close ad";
+    return;
+  }
   input_.setButton("Reload", false);
   engine::GameObject* player = playerObject(engine_);
   framework::Firearm* gun = currentGun();
@@ -512,13 +588,84 @@ void AutoplayBot::drive() {
   if (driveQuietly(eye)) return;
   holdStance(false);
 
+  refreshCandidates();
+  if (const std::optional<Objective> objective = nextObjective(); objective && driveObjective(eye, *objective)) return;
+
   const Target target = pickTarget(eye);
   if (!target.object) {
     releaseAll();
     activity_ = "idle";
     return;
   }
-  const float reach = std::min(gun->range, target.alerted ? kReturnFireDistance : kStalkDistance);
+  fight(eye, target);
+}
+
+bool AutoplayBot::inTheWay(const Target& candidate, Vec3 eye, const Objective& objective) const {
+  if (candidate.alerted && inClearSight(eye, candidate, kReturnFireDistance)) return true;
+  const auto* ai = candidate.object->getComponent<game::npc::AI>();
+  if (!ai) return false;
+  // From the spot to his head, since the bot is not there yet: nothing of the level between.
+  const Vec3 post = candidate.object->transform().position();
+  if (flatDistance(post, objective.spot) > ai->attackRange + kGuardMargin) return false;
+  return clearLine(engine_, objective.spot + engine::math::kUp * kChestHeight, post + engine::math::kUp * kHeadHeight,
+                   *candidate.object);
+}
+
+bool AutoplayBot::driveObjective(Vec3 eye, const Objective& objective) {
+  if (objective.object != objectiveObject_.get() || objective.kind != objectiveKind_ ||
+      glm::distance(objective.spot, objectiveSpot_) > 0.01f) {
+    static constexpr const char* kWhat[] = {"to the checkpoint", "to plant the bomb", "the bomb's cut-scene plays"};
+    char line[160];
+    std::snprintf(line, sizeof line, "autoplay: objective: %s at (%.1f, %.1f)", kWhat[static_cast<int>(objective.kind)],
+                  objective.spot.x, objective.spot.z);
+    engine::log::debug(line);
+    objectiveObject_ = objective.object;
+    objectiveKind_ = objective.kind;
+    objectiveSpot_ = objective.spot;
+  }
+  if (objective.kind == Objective::Kind::CutScene) {
+    // The bomb is planted; its cut-scene ends the level. A shot now could only end it otherwise.
+    releaseAll();
+    activity_ = "cut-scene";
+    return true;
+  }
+  const engine::GameObject* player = playerObject(engine_);
+  if (!player) return false;
+  const Vec3 feet = player->transform().position();
+  const float fromSpot = flatDistance(feet, objective.spot);
+  // Planting: no step out of the zone until the bomb is in, whatever happens; shots from where
+  // the bot stands only.
+  const auto* zone = objective.kind == Objective::Kind::Plant ? objective.object->getComponent<game::level::PlantExplosives>()
+                                                              : nullptr;
+  const bool planting = zone && (fromSpot < kZoneStop || (fromSpot < kZoneHold && zone->progress() > 0));
+  const Target target = pickTarget(eye, &objective);
+  if (planting) {
+    input_.setAxis("Vertical", 0.0f);
+    input_.setAxis("Horizontal", 0.0f);
+    const framework::Firearm* gun = currentGun();
+    if (target.object && gun && inClearSight(eye, target, std::min(gun->range, kReturnFireDistance))) {
+      aimAndFire(eye, target);
+    } else {
+      input_.setButton("Fire", false);
+      triggerHeld_ = false;
+      activity_ = "plant";
+    }
+    return true;
+  }
+  if (target.object) {
+    fight(eye, target);
+    return true;
+  }
+  input_.setButton("Fire", false);
+  triggerHeld_ = false;
+  walkTowards(objective.spot);
+  activity_ = "objective";
+  return true;
+}
+
+void AutoplayBot::fight(Vec3 eye, const Target& target) {
+  const framework::Firearm* gun = currentGun();
+  const float reach = std::min(gun ? gun->range : 0.0f, target.alerted ? kReturnFireDistance : kStalkDistance);
   if (!inClearSight(eye, target, reach)) {
     input_.setButton("Fire", false);
     triggerHeld_ = false;
@@ -526,7 +673,12 @@ void AutoplayBot::drive() {
     activity_ = "seek";
     return;
   }
+  aimAndFire(eye, target);
+}
 
+void AutoplayBot::aimAndFire(Vec3 eye, const Target& target) {
+  framework::Firearm* gun = currentGun();
+  if (!gun) return;
   // In sight: stand and aim; fire once the crosshair lies on the target.
   input_.setAxis("Vertical", 0.0f);
   input_.setAxis("Horizontal", 0.0f);
@@ -822,6 +974,37 @@ int roundsHeld(engine::Engine& engine) {
 
 bool panelShowing(const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
 
+// The level's checkpoint chains and bomb zones, as it starts.
+struct LevelObjectives {
+  std::vector<engine::Ref<game::level::CheckPointManager>> chains;
+  std::vector<engine::Ref<game::level::PlantExplosives>> zones;
+};
+
+LevelObjectives levelObjectives(engine::Engine& engine) {
+  LevelObjectives found;
+  engine.forEachObject([&](engine::GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    if (auto* chain = object.getComponent<game::level::CheckPointManager>()) found.chains.emplace_back(chain);
+    if (auto* zone = object.getComponent<game::level::PlantExplosives>()) found.zones.emplace_back(zone);
+  });
+  return found;
+}
+
+// How far the objectives came: points touched and bombs planted.
+void reportObjectives(const LevelObjectives& objectives, AutoplayReport& report) {
+  for (const auto& ref : objectives.chains)
+    if (const game::level::CheckPointManager* chain = ref.get()) {
+      const int points = static_cast<int>(chain->Points.size());
+      report.checkpoints += points;
+      report.checkpointsWalked += std::clamp(chain->pointIndex(), 0, points);
+    }
+  for (const auto& ref : objectives.zones)
+    if (const game::level::PlantExplosives* zone = ref.get()) {
+      ++report.bombZones;
+      if (zone->planted()) ++report.bombsPlanted;
+    }
+}
+
 // Survival is won for the bot once it has broken this many bottles with chances left.
 constexpr int kSurvivalGoal = 60;
 
@@ -893,6 +1076,7 @@ AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* stuckWatch
   report.roundsGiven = watch.roundsGiven;
   const int firedAtStart = roundsFired(engine);
   const int enemiesAtStart = manager->remainingEnemies();
+  const LevelObjectives objectives = levelObjectives(engine);
   if (auto* player = playerObject(engine))
     if (auto* shooter = player->getComponent<framework::ShooterPlayer>()) watch.lastHitPoints = shooter->hitPoints;
 
@@ -936,6 +1120,7 @@ AutoplayReport playLevel(GameApp& game, int level, StuckSoldierWatch* stuckWatch
   if (auto* m = game::level::GameManager::instance.get())
     report.kills = level == game::progress::kSurvivalLevel ? bottlesBroken(m)
                                                           : std::max(0, enemiesAtStart - m->remainingEnemies());
+  reportObjectives(objectives, report);
   report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   return report;
 }

@@ -16,6 +16,16 @@
 // soldier's head is in clear sight, and shoots at it from there, the aim raised so that a round
 // the gun's scatter carries off the head goes over him rather than into his body: a miss is
 // neither heard nor felt, a head shot kills.
+//
+// A level that asks for more than its enemies (a chain of checkpoints, a bomb zone) has that done
+// first: the bot fights whoever shoots at it from clear sight or would see the objective's spot,
+// walks to the spot (the chain's marker, wherever its manager has moved it; the middle of the
+// zone, where it stands still until the bomb is planted), and leaves the last enemy standing until
+// the objective is done, since his fall ends the level. While the bomb's cut-scene plays it waits.
+//
+// An ad on screen (the one the last level's end brought up may still show as the next one starts)
+// is closed first, as a person closes it: the pointer presses and lifts on its Close button. The
+// game runs on under it but ignores the look input meanwhile.
 
 #include <chrono>
 #include <cstdint>
@@ -49,9 +59,17 @@ struct AutoplayReport {
   int kills = 0;
   int hitsTaken = 0;
   double wallSeconds = 0.0;
+  /// The level's checkpoint chains: points touched, of all their points (0 of 0: the level has
+  /// none).
+  int checkpointsWalked = 0;
+  int checkpoints = 0;
+  /// The level's bomb zones: planted, of all of them (0 of 0: the level has none).
+  int bombsPlanted = 0;
+  int bombZones = 0;
 
   bool won() const { return outcome == Outcome::Won; }
-  /// "level 3: won, 41.2 s of 90 s, 9 of 25 rounds, 3 kills, 2 hits taken, 0.31 s wall"
+  /// "level 3: won, 41.2 s of 90 s, 9 of 25 rounds, 3 kills, 2 hits taken, 0.31 s wall", then, on
+  /// a level that has them, ", checkpoints 3 of 3" and ", bomb planted" (or "bomb not planted").
   std::string line() const;
 };
 
@@ -62,7 +80,8 @@ class AutoplayBot {
   /// Sets this frame's inputs from what the bot sees; call before each step of the engine.
   void drive();
 
-  /// What the bot is doing, for the log and the tests ("seek", "aim", "fire", "reload", "idle").
+  /// What the bot is doing, for the log and the tests ("seek", "aim", "fire", "reload", "idle",
+  /// "sneak", "wait", "objective", "plant", "cut-scene", "close ad").
   const char* activity() const { return activity_; }
   int shotsPulled() const { return pulls_; }
 
@@ -74,6 +93,19 @@ class AutoplayBot {
     float halfWidth = 0.18f;
     /// A soldier who sees the player (and shoots at him).
     bool alerted = false;
+  };
+  /// What the level asks next besides its enemies.
+  struct Objective {
+    enum class Kind {
+      Checkpoint,  // touch the chain's marker
+      Plant,       // stand in the bomb zone until the bomb is planted
+      CutScene,    // the bomb is planted and its cut-scene plays: the level's end is coming
+    };
+    Kind kind = Kind::Checkpoint;
+    /// The marker or the zone.
+    engine::GameObject* object = nullptr;
+    /// Where to go: the marker's or the zone's position.
+    engine::Vec3 spot{0.0f};
   };
   /// Where the bot goes to shoot a soldier quietly, and whom.
   struct QuietSpot {
@@ -103,8 +135,25 @@ class AutoplayBot {
   /// Presses "Crouch" for a frame when the stance is not `crouched`.
   void holdStance(bool crouched);
 
+  /// Presses the pointer on the Close button of the ad on screen, or lifts it from there (the
+  /// click); false when no ad shows and no press is to be lifted.
+  bool closeAd();
   void refreshCandidates();
-  Target pickTarget(engine::Vec3 eye);
+  /// The first objective of the level not yet done, or none.
+  std::optional<Objective> nextObjective() const;
+  /// Sets this frame's inputs for `objective`; false when the bot should fight as usual.
+  bool driveObjective(engine::Vec3 eye, const Objective& objective);
+  /// The target to fight now. With `objective`, only a soldier in its way (shooting at the player
+  /// from clear sight, or one who would see its spot), and none while the level's last enemy
+  /// stands; no target has a null object.
+  Target pickTarget(engine::Vec3 eye, const Objective* objective = nullptr);
+  /// Whether `candidate` stands in the way of `objective`: he shoots at the player from clear
+  /// sight, or would see a player standing at its spot from within his reach.
+  bool inTheWay(const Target& candidate, engine::Vec3 eye, const Objective& objective) const;
+  /// Stands and shoots at `target` in clear sight within reach, else walks towards him.
+  void fight(engine::Vec3 eye, const Target& target);
+  /// Stands, turns the view onto `target` and pulls the trigger once it lies on him.
+  void aimAndFire(engine::Vec3 eye, const Target& target);
   bool inClearSight(engine::Vec3 eye, const Target& target, float range) const;
   /// Look input that turns the view towards `direction`; returns the angle left to turn (deg).
   float lookTowards(engine::Vec3 direction, float gain);
@@ -116,8 +165,16 @@ class AutoplayBot {
   const char* activity_ = "idle";
   // Soldiers and breakable props of the scene, listed every kCandidateRefresh seconds.
   std::vector<engine::Ref<engine::GameObject>> candidates_;
+  // The objects carrying the level's checkpoint chains and bomb zones, listed with them, and the
+  // objective last driven at (for the log).
+  std::vector<engine::Ref<engine::GameObject>> objectives_;
+  engine::Ref<engine::GameObject> objectiveObject_;
+  Objective::Kind objectiveKind_ = Objective::Kind::Checkpoint;
+  engine::Vec3 objectiveSpot_{0.0f};
   float candidatesTime_ = -1.0e9f;
   bool triggerHeld_ = false;
+  // Where the pointer was pressed on an ad's Close button, to be lifted there the next frame.
+  std::optional<engine::Vec2> closePressedAt_;
   int pulls_ = 0;
   // The path being walked and where it leads.
   std::vector<engine::Vec3> path_;

@@ -141,7 +141,8 @@ bool GameApp::start(std::string& error) {
   const auto audioMode = options_.headless ? engine::audio::AudioMode::Silent : engine::audio::AudioMode::Device;
   engine::audio::startAudio(*engine_, audioMode).setContentRoot(content);
   engine::physics::physicsWorld(*engine_);
-  engine::nav::navWorld(*engine_);
+  // Each level's mesh is baked in the content (talon --bake-navmesh).
+  engine::nav::navWorld(*engine_).setBakedMeshes(content / "navmesh");
   engine::anim::startClips(*engine_, content);
   engine_->provide(std::make_shared<engine::fx::EffectsSettings>());
   templates_ = std::make_shared<engine::scene_io::TemplateLibrary>(*engine_, content / "templates");

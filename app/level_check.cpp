@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include <glm/geometric.hpp>
 
@@ -127,6 +129,21 @@ LevelCheckReport checkLevel(GameApp& game, int level, engine::render::RenderCont
     return report;
   }
   auto& nav = engine::nav::navWorld(engine);
+
+  // The baked mesh: content that bakes its levels' meshes holds this level's, baked from the level
+  // as it is now (else every start of it builds).
+  std::error_code ec;
+  if (const engine::nav::BakedOutcome& baked = nav.lastBaked();
+      std::filesystem::is_directory(nav.bakedFolder(), ec) && baked.kind != engine::nav::BakedOutcome::Kind::Loaded) {
+    using Kind = engine::nav::BakedOutcome::Kind;
+    const std::string file = baked.file.empty() ? nav.bakedFolder().string() : baked.file.string();
+    const std::string why = baked.kind == Kind::Missing ? "is missing"
+                            : baked.kind == Kind::Stale ? "is stale (the level changed since it was baked)"
+                            : baked.kind == Kind::None  ? "was not looked for"
+                                                        : "is damaged: " + baked.detail;
+    check.broken("baked-mesh", root, root->transform().position(), "the baked mesh " + file + " " + why +
+                                                                       ": run talon --bake-navmesh");
+  }
 
   // The start point: the player stands there after the set-up.
   const Vec3 start = feetOf(*player);

@@ -5,6 +5,9 @@
 //
 //   load             the scene holds a level manager playing the level, its root and a player
 //                    (else nothing more is checked)
+//   baked-mesh       the level's start took its navigation mesh from the content's bake
+//                    (navmesh/level_NN.nav, when the content has that folder): the file is there,
+//                    sound, and baked from the level as it is now
 //   start-on-mesh    the player's start point (his feet) lies on the navigation mesh
 //   soldier-on-mesh  every soldier of the level finds the mesh where he stands (his agent's own
 //                    placement rule)

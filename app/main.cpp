@@ -8,6 +8,7 @@
 #include "app/desktop.hpp"
 #include "app/game_app.hpp"
 #include "app/level_check.hpp"
+#include "app/navmesh_bake.hpp"
 #include "app/replay.hpp"
 #include "app/scenario.hpp"
 #include "app/services_setup.hpp"
@@ -79,6 +80,14 @@ int main(int argc, char** argv) {
     else
       for (int level = 1; level <= 51; ++level) levels.push_back(level);
     return app::runLevelCheck(game, levels, view.get(), std::cout);
+  }
+  if (options.bakeNavmesh || options.checkNavmesh) {
+    std::vector<int> levels;
+    if (options.level)
+      levels.push_back(*options.level);
+    else
+      for (int level = 1; level <= 51; ++level) levels.push_back(level);
+    return app::runNavmeshBake(game, levels, options.checkNavmesh, std::cout);
   }
   if (options.autoplay) {
     std::vector<int> levels;

@@ -73,6 +73,11 @@ std::string usage() {
          "                     navigation mesh, waypoints and objectives reachable, nobody\n"
          "                     seeing the start, the phone's budget, time and rounds for the\n"
          "                     bot; one line per broken rule, exit status 1 on any\n"
+         "  --bake-navmesh     build the navigation mesh of --level N (or every level) and write\n"
+         "                     it to the content (navmesh/level_NN.nav), where a level's start\n"
+         "                     takes it instead of building\n"
+         "  --check-navmesh    build them and compare with the baked files; exit status 1 when\n"
+         "                     one is missing or differs\n"
          "  --screenshot FILE  write a PNG of the last frame (after --frames N; works without a display)\n"
          "  --touch            show the on-screen touch controls\n"
          "  --fullscreen       open the window full screen\n"
@@ -156,6 +161,9 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
     } else if (arg == "--check-levels") {
       out.checkLevels = true;
       out.headless = true;
+    } else if (arg == "--bake-navmesh" || arg == "--check-navmesh") {
+      (arg == "--bake-navmesh" ? out.bakeNavmesh : out.checkNavmesh) = true;
+      out.headless = true;
     } else if (arg == "--all") {
       out.allLevels = true;
     } else if (arg == "--soak") {
@@ -206,6 +214,11 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
   if (out.allLevels && !out.autoplay) return error = "--all goes with --autoplay", false;
   if (out.checkLevels && (out.autoplay || out.soakHours || !out.script.empty()))
     return error = "--check-levels goes alone, with --level N at most", false;
+  if ((out.bakeNavmesh || out.checkNavmesh) &&
+      (out.bakeNavmesh + out.checkNavmesh + out.checkLevels + out.autoplay > 1 || out.soakHours || !out.script.empty()))
+    return error = "--bake-navmesh and --check-navmesh go alone, with --level N at most", false;
+  // They load each level themselves, from the menu.
+  if (out.bakeNavmesh || out.checkNavmesh) out.startScene = 0;
   if (!out.replay.empty() + !out.timedemo.empty() + !out.record.empty() > 1)
     return error = "--record, --replay and --timedemo go one at a time", false;
   // Checked once the step is known, wherever on the line it stands.

@@ -33,6 +33,8 @@ struct Options {
   bool allLevels = false;           // --all
   std::optional<double> soakHours;  // --soak HOURS: the bot plays every level in turn that long
   bool checkLevels = false;         // --check-levels: the level check, of --level N or every level
+  bool bakeNavmesh = false;         // --bake-navmesh: write the baked mesh of --level N or every level
+  bool checkNavmesh = false;        // --check-navmesh: compare the baked meshes with fresh builds
   std::filesystem::path record;     // --record FILE: write a recording of the run
   std::filesystem::path replay;     // --replay FILE: play a recording back headless and check it
   std::filesystem::path timedemo;   // --timedemo FILE: play a recording back, rendered, and time it

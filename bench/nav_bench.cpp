@@ -139,8 +139,9 @@ void BM_CrowdFrame(benchmark::State& state) {
 BENCHMARK(BM_CrowdFrame)->ArgName("agents")->Arg(10)->Arg(50)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The game scene from its load request to the end of its first frame, where the level manager
-// builds the level's mesh and switches the level on; `level` is the stored level (50, the last
-// mission, has the most props). Counters: the mesh build alone, and the load over the build.
+// builds the level's mesh (or, `baked`, takes it from the content's bake, as the game does) and
+// switches the level on; `level` is the stored level (50, the last mission, has the most props).
+// Counters: the mesh build (or load) alone, and the load over the build.
 void BM_GameSceneLoad(benchmark::State& state) {
   const std::filesystem::path content = std::filesystem::path(__FILE__).parent_path() / ".." / "content";
   engine::Engine e;
@@ -155,6 +156,7 @@ void BM_GameSceneLoad(benchmark::State& state) {
   engine::render::registerComponents(e.registry());
   game::registerComponents(e.registry());
   engine::nav::NavWorld& world = engine::nav::navWorld(e);  // made at start-up, as the app does
+  if (state.range(1)) world.setBakedMeshes(content / "navmesh");
   auto& templates = e.provide(std::make_shared<engine::scene_io::TemplateLibrary>(e, content / "templates"));
   auto source = std::make_unique<engine::scene_io::SceneFileSource>(content, &templates);
   if (!source->ok()) {
@@ -178,8 +180,9 @@ void BM_GameSceneLoad(benchmark::State& state) {
   state.counters["navmesh_ms"] = buildMs / static_cast<double>(state.iterations());
   state.counters["load_per_build"] = buildMs > 0.0 ? loadMs / buildMs : 0.0;
   state.counters["polygons"] = world.lastBuild().polygons;
+  if (state.range(1) && !world.lastBuild().baked) state.SkipWithError("the level's baked mesh was not taken");
 }
-BENCHMARK(BM_GameSceneLoad)->ArgName("level")->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameSceneLoad)->ArgNames({"level", "baked"})->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace bench

@@ -71,9 +71,10 @@ if [[ "${1:-}" == "--autoplay" ]]; then
         --data-dir "$data/$level-$run" --fresh-data | grep '^level ')
       end=$(date +%s.%N)
       # The report line gives the game time played ("13.7 s of 90 s") and the wall time of the
-      # play ("0.34 s wall"), which holds the level's set-up: its navmesh build (from the log) is
-      # shown apart, the frames are the rest. The process's time adds the start-up.
-      navmesh=$(grep -ho 'navmesh built in [0-9.]* ms' "$data/$level-$run/talon.log" | awk '{ ms += $4 } END { print ms / 1000 }')
+      # play ("0.34 s wall"), which holds the level's set-up: its navmesh build or the load of its
+      # baked mesh (from the log) is shown apart, the frames are the rest. The process's time adds
+      # the start-up.
+      navmesh=$(grep -hoE 'navmesh (built|loaded) in [0-9.]* ms' "$data/$level-$run/talon.log" | awk '{ ms += $4 } END { print ms / 1000 }')
       echo "$line" | awk -v process="$(echo "$end - $start" | bc)" -v run="$run" -v navmesh="$navmesh" '{
         for (i = 1; i <= NF; ++i) {
           if ($(i + 1) == "s" && $(i + 2) == "of" && !played) played = $i

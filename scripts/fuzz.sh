@@ -18,8 +18,8 @@ target=$1
 seconds=$2
 shift 2
 case "$target" in
-  scene | scenario | bindings | services | settings | clips | replay) ;;
-  *) echo "fuzz.sh: unknown target \"$target\" (scene, scenario, bindings, services, settings, clips, replay)" >&2; exit 2 ;;
+  scene | scenario | bindings | services | settings | clips | replay | navmesh) ;;
+  *) echo "fuzz.sh: unknown target \"$target\" (scene, scenario, bindings, services, settings, clips, replay, navmesh)" >&2; exit 2 ;;
 esac
 
 scripts/install-deps.sh --fuzz

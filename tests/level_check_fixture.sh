@@ -10,6 +10,8 @@ mkdir -p "$data"
 cp -r "$content" "$data/content"
 # Levels built from templates of their own would be the game's, not the fixture's.
 rm -rf "$data/content/templates/levels"
+# So would the game's baked meshes, stale for the fixture's levels.
+rm -rf "$data/content/navmesh"
 cp "$fixture" "$data/content/scenes/game.json"
 set +e
 out=$("$talon" --check-levels --level "$level" --seed 1 --content "$data/content" --data-dir "$data/run" --fresh-data)

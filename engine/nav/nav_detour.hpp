@@ -6,6 +6,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <memory>
+#include <optional>
 
 #include "engine/core/math.hpp"
 #include "engine/nav/nav_mesh.hpp"
@@ -20,6 +21,12 @@ inline constexpr unsigned char kAreaGround = 0;
 inline constexpr int kQueryNodes = 4096;
 /// Longest corridor a path query returns, in polygons.
 inline constexpr int kMaxPathPolys = 1024;
+/// Farthest a query's place may lie from the origin, in metres: Detour turns places into tile
+/// numbers with a plain float-to-int cast, which must not overflow.
+inline constexpr float kFarthestQueryPlace = 1.0e6f;
+/// Widest half size of a query's search box, in metres: wider than any level, and small enough
+/// that Detour's walk over the tiles under the box stays short.
+inline constexpr float kWidestSearch = 1000.0f;
 
 struct NavMeshDeleter {
   void operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
@@ -32,6 +39,13 @@ struct NavMesh::Detail {
   std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh;
   std::unique_ptr<dtNavMeshQuery, NavQueryDeleter> query;
   dtQueryFilter filter;
+  /// Set once a query Detour cannot take was said in the log (once a mesh).
+  bool saidRefusedQuery = false;
+
+  /// The half size of the search box Detour gets for `halfExtents` around `point` (cut to
+  /// kWidestSearch), or nothing, said in the log once a mesh, when the place or the box is not a
+  /// number or lies beyond kFarthestQueryPlace.
+  std::optional<Vec3> searchBox(Vec3 point, Vec3 halfExtents);
 };
 
 inline const float* ptr(const Vec3& v) { return &v.x; }

@@ -16,6 +16,7 @@
 
 #include "engine/core/debug_draw.hpp"
 #include "engine/core/log.hpp"
+#include "engine/nav/nav_bake.hpp"
 #include "engine/nav/nav_detour.hpp"
 
 namespace engine::nav {
@@ -336,6 +337,60 @@ KeptMeshes& keptMeshes() {
   return kept;
 }
 
+// --- Building and loading -------------------------------------------------------------------
+
+// Counts that are multiples of 3, indices and solids in range: what Recast may be handed.
+bool wellFormed(const std::vector<float>& vertices, const std::vector<int>& indices, const std::vector<NavSolid>& solids) {
+  if (vertices.size() % 3 != 0 || indices.size() % 3 != 0) {
+    log::error("navmesh build: vertex and index counts must be multiples of 3");
+    return false;
+  }
+  const int vertCount = static_cast<int>(vertices.size() / 3);
+  for (int i : indices)
+    if (i < 0 || i >= vertCount) {
+      log::error("navmesh build: triangle index " + std::to_string(i) + " out of range");
+      return false;
+    }
+  const int triangleCount = static_cast<int>(indices.size() / 3);
+  for (const NavSolid& solid : solids)
+    if (solid.firstTriangle < 0 || solid.triangleCount < 0 || solid.firstTriangle + solid.triangleCount > triangleCount) {
+      log::error("navmesh build: a solid runs past the last triangle");
+      return false;
+    }
+  return true;
+}
+
+// Hands the tiles to the mesh (it frees each one it takes) and sets up the query. Counts the tiles
+// taken and the polygons, and the tiles Detour refused; false when the query cannot be set up.
+bool joinTiles(NavMesh::Detail& detail, std::vector<TileData>& tiles, NavBuildStats& stats, int& refused) {
+  refused = 0;
+  for (TileData& tile : tiles) {
+    if (!tile.data) continue;
+    if (dtStatusFailed(detail.mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(tile.data);
+      ++refused;
+      continue;
+    }
+    ++stats.tiles;
+  }
+  tiles.clear();
+
+  const dtNavMesh& mesh = *detail.mesh;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh.getTile(i);
+    if (tile && tile->header) stats.polygons += tile->header->polyCount;
+  }
+  detail.query.reset(dtAllocNavMeshQuery());
+  if (!detail.query || dtStatusFailed(detail.query->init(detail.mesh.get(), kQueryNodes))) {
+    log::error("navmesh build: Detour could not set up its query");
+    stats.polygons = 0;
+    return false;
+  }
+  detail.filter.setIncludeFlags(kPolyFlagWalk);
+  detail.filter.setExcludeFlags(0);
+  return true;
+}
+
 }  // namespace
 
 float NavPath::length() const {
@@ -357,31 +412,22 @@ void NavMesh::clear() {
 }
 
 bool NavMesh::build(const std::vector<float>& vertices, const std::vector<int>& indices, const NavSettings& settings,
-                    const std::vector<NavSolid>& solids) {
+                    const std::vector<NavSolid>& solids, NavBakedMesh* bake) {
   const auto started = std::chrono::steady_clock::now();
   clear();
   settings_ = sanitized(settings);
   const NavSettings& s = settings_;
-  if (vertices.size() % 3 != 0 || indices.size() % 3 != 0) {
-    log::error("navmesh build: vertex and index counts must be multiples of 3");
-    return false;
-  }
+  if (!wellFormed(vertices, indices, solids)) return false;
   const int vertCount = static_cast<int>(vertices.size() / 3);
-  for (int i : indices)
-    if (i < 0 || i >= vertCount) {
-      log::error("navmesh build: triangle index " + std::to_string(i) + " out of range");
-      return false;
-    }
   const int triangleCount = static_cast<int>(indices.size() / 3);
-  for (const NavSolid& solid : solids)
-    if (solid.firstTriangle < 0 || solid.triangleCount < 0 || solid.firstTriangle + solid.triangleCount > triangleCount) {
-      log::error("navmesh build: a solid runs past the last triangle");
-      return false;
-    }
   stats_.triangles = triangleCount;
   auto finish = [&] {
     stats_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   };
+  if (bake) {
+    *bake = {};
+    bake->inputHash = inputHash(vertices, indices, s, solids);
+  }
   if (indices.empty()) {
     finish();
     return true;
@@ -516,40 +562,134 @@ bool NavMesh::build(const std::vector<float>& vertices, const std::vector<int>& 
     for (std::thread& helper : helpers) helper.join();
     keptMeshes().keep(vertices, indices, solids, s, meshParams, tiles);
   }
-  for (TileData& tile : tiles) {
-    if (!tile.data) continue;
-    if (dtStatusFailed(detail->mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-      dtFree(tile.data);
-      continue;
-    }
-    ++stats_.tiles;
+  // The tiles as built, before the mesh links them (which writes into them).
+  if (bake) {
+    std::copy_n(meshParams.orig, 3, bake->origin.begin());
+    bake->tileWidth = meshParams.tileWidth;
+    bake->tileHeight = meshParams.tileHeight;
+    bake->maxTiles = meshParams.maxTiles;
+    bake->maxPolys = meshParams.maxPolys;
+    for (const TileData& tile : tiles)
+      if (tile.data) bake->tiles.emplace_back(tile.data, tile.data + tile.size);
   }
-
-  const dtNavMesh& mesh = *detail->mesh;
-  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
-    const dtMeshTile* tile = mesh.getTile(i);
-    if (tile && tile->header) stats_.polygons += tile->header->polyCount;
-  }
-  detail->query.reset(dtAllocNavMeshQuery());
-  if (!detail->query || dtStatusFailed(detail->query->init(detail->mesh.get(), kQueryNodes))) {
-    log::error("navmesh build: Detour could not set up its query");
-    stats_.polygons = 0;
-    finish();
-    return false;
-  }
-  detail->filter.setIncludeFlags(kPolyFlagWalk);
-  detail->filter.setExcludeFlags(0);
-  if (stats_.polygons > 0) detail_ = std::move(detail);
+  int refused = 0;
+  const bool joined = joinTiles(*detail, tiles, stats_, refused);
+  if (joined && stats_.polygons > 0) detail_ = std::move(detail);
   finish();
-  return true;
+  return joined;
+}
+
+NavLoad NavMesh::load(const std::vector<float>& vertices, const std::vector<int>& indices, const NavSettings& settings,
+                      const std::vector<NavSolid>& solids, const NavBakedMesh& baked, std::string& problem) {
+  const auto started = std::chrono::steady_clock::now();
+  clear();
+  settings_ = sanitized(settings);
+  auto finish = [&](NavLoad result) {
+    if (result != NavLoad::Loaded) clear();
+    stats_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return result;
+  };
+  if (!wellFormed(vertices, indices, solids)) {
+    problem = "the level's triangles are malformed";
+    return finish(NavLoad::Refused);
+  }
+  if (baked.inputHash != inputHash(vertices, indices, settings_, solids)) {
+    problem = "it was baked from other triangles or settings";
+    return finish(NavLoad::Stale);
+  }
+  stats_.triangles = static_cast<int>(indices.size() / 3);
+  stats_.baked = true;
+  if (indices.empty()) return finish(NavLoad::Loaded);
+
+  auto detail = std::make_unique<Detail>();
+  detail->mesh.reset(dtAllocNavMesh());
+  dtNavMeshParams params{};
+  std::copy(baked.origin.begin(), baked.origin.end(), params.orig);
+  params.tileWidth = baked.tileWidth;
+  params.tileHeight = baked.tileHeight;
+  params.maxTiles = baked.maxTiles;
+  params.maxPolys = baked.maxPolys;
+  if (!detail->mesh || dtStatusFailed(detail->mesh->init(&params))) {
+    problem = "Detour refused its layout of tiles";
+    return finish(NavLoad::Refused);
+  }
+  std::vector<TileData> tiles;
+  for (const std::vector<unsigned char>& bytes : baked.tiles) {
+    TileData& tile = tiles.emplace_back();
+    tile.size = static_cast<int>(bytes.size());
+    tile.data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+    if (!tile.data) {
+      for (TileData& t : tiles) dtFree(t.data);
+      problem = "out of memory for its tiles";
+      return finish(NavLoad::Refused);
+    }
+    std::memcpy(tile.data, bytes.data(), bytes.size());
+  }
+  int refused = 0;
+  if (!joinTiles(*detail, tiles, stats_, refused)) {
+    problem = "Detour could not set up its query";
+    return finish(NavLoad::Refused);
+  }
+  if (refused > 0) {
+    problem = "Detour refused " + std::to_string(refused) + " of its " + std::to_string(baked.tiles.size()) + " tiles";
+    return finish(NavLoad::Refused);
+  }
+  if (stats_.polygons > 0) detail_ = std::move(detail);
+  return finish(NavLoad::Loaded);
+}
+
+uint64_t NavMesh::inputHash(const std::vector<float>& vertices, const std::vector<int>& indices,
+                            const NavSettings& settings, const std::vector<NavSolid>& solids) {
+  Fnv1a hash;
+  hash.add(vertices.size());
+  hash.add(vertices.data(), vertices.size() * sizeof(float));
+  hash.add(indices.size());
+  hash.add(indices.data(), indices.size() * sizeof(int));
+  hash.add(solids.size());
+  for (const NavSolid& solid : solids) {
+    hash.add(solid.firstTriangle);
+    hash.add(solid.triangleCount);
+  }
+  const NavSettings& s = settings;
+  for (float f : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight,
+                  s.minRegionSize, s.mergeRegionSize, s.maxEdgeLength, s.maxEdgeError, s.detailSampleDistance,
+                  s.detailSampleMaxError, s.snapExtents.x, s.snapExtents.y, s.snapExtents.z})
+    hash.add(f);
+  hash.add(s.tileSize);
+  hash.add(s.maxVertsPerPoly);
+  hash.add(s.layerMask);
+  hash.add(s.ignoredTags.size());
+  for (const std::string& tag : s.ignoredTags) {
+    hash.add(tag.size());
+    hash.add(tag.data(), tag.size());
+  }
+  return hash.value;
+}
+
+std::optional<Vec3> NavMesh::Detail::searchBox(Vec3 point, Vec3 halfExtents) {
+  const auto sound = [](float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; };
+  const bool placeSound = sound(point.x, kFarthestQueryPlace) && sound(point.y, kFarthestQueryPlace) &&
+                          sound(point.z, kFarthestQueryPlace);
+  const bool boxSound = !glm::any(glm::isnan(halfExtents));
+  if (placeSound && boxSound) return glm::clamp(halfExtents, Vec3(1e-3f), Vec3(kWidestSearch));
+  if (!saidRefusedQuery) {
+    saidRefusedQuery = true;
+    log::warning("navmesh: a query at (" + std::to_string(point.x) + ", " + std::to_string(point.y) + ", " +
+                 std::to_string(point.z) + ") searching " + std::to_string(halfExtents.x) + " x " +
+                 std::to_string(halfExtents.y) + " x " + std::to_string(halfExtents.z) +
+                 (placeSound ? " has a search box that is not a number" : " lies beyond every tile") +
+                 " and finds nothing (further such queries on this mesh are not logged)");
+  }
+  return std::nullopt;
 }
 
 std::optional<Vec3> NavMesh::nearestPoint(Vec3 point, Vec3 halfExtents) const {
   if (!detail_) return std::nullopt;
+  const std::optional<Vec3> extents = detail_->searchBox(point, halfExtents);
+  if (!extents) return std::nullopt;
   dtPolyRef ref = 0;
   Vec3 nearest{0.0f};
-  const Vec3 extents = glm::max(halfExtents, Vec3(1e-3f));
-  if (dtStatusFailed(detail_->query->findNearestPoly(ptr(point), ptr(extents), &detail_->filter, &ref, ptr(nearest))) ||
+  if (dtStatusFailed(detail_->query->findNearestPoly(ptr(point), ptr(*extents), &detail_->filter, &ref, ptr(nearest))) ||
       !ref)
     return std::nullopt;
   return nearest;
@@ -567,10 +707,13 @@ NavPath NavMesh::findPath(Vec3 from, Vec3 to) const {
   NavPath path;
   if (!detail_) return path;
   const dtNavMeshQuery& query = *detail_->query;
+  const std::optional<Vec3> fromBox = detail_->searchBox(from, settings_.snapExtents);
+  const std::optional<Vec3> toBox = detail_->searchBox(to, settings_.snapExtents);
+  if (!fromBox || !toBox) return path;
   dtPolyRef startRef = 0, endRef = 0;
   Vec3 start{0.0f}, end{0.0f};
-  query.findNearestPoly(ptr(from), ptr(settings_.snapExtents), &detail_->filter, &startRef, ptr(start));
-  query.findNearestPoly(ptr(to), ptr(settings_.snapExtents), &detail_->filter, &endRef, ptr(end));
+  query.findNearestPoly(ptr(from), ptr(*fromBox), &detail_->filter, &startRef, ptr(start));
+  query.findNearestPoly(ptr(to), ptr(*toBox), &detail_->filter, &endRef, ptr(end));
   if (!startRef || !endRef) return path;
 
   std::vector<dtPolyRef> polys(kMaxPathPolys);

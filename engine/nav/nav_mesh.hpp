@@ -3,6 +3,7 @@
 // (Recast) and searched by agents and tools (Detour). Detour's own types stay inside
 // engine/nav's sources; this header shows only engine types.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -85,11 +86,35 @@ struct NavSolid {
 
 /// What one build did.
 struct NavBuildStats {
-  double milliseconds = 0.0;  ///< wall-clock time of the build
+  double milliseconds = 0.0;  ///< wall-clock time of the build (or of the load of a bake)
   int polygons = 0;
   int tiles = 0;        ///< tiles holding polygons
   int triangles = 0;    ///< input triangles
   bool kept = false;    ///< the tiles were copied from an earlier build of the same input
+  bool baked = false;   ///< the tiles were taken from a baked mesh of the same input (NavMesh::load)
+};
+
+/// A mesh as a build makes it, before Detour links its tiles together: the hash of the input it
+/// was built from, how its tiles are laid out, and each tile's data. The content keeps one a
+/// level (nav_bake.hpp), so that a level's start takes its tiles instead of voxelising.
+struct NavBakedMesh {
+  uint64_t inputHash = 0;            ///< NavMesh::inputHash of the triangles, solids and settings
+  std::array<float, 3> origin{};     ///< world-space corner of tile (0, 0), metres
+  float tileWidth = 0.0f;            ///< metres
+  float tileHeight = 0.0f;           ///< metres
+  int maxTiles = 0;                  ///< tiles the mesh addresses (a power of two)
+  int maxPolys = 0;                  ///< polygons a tile addresses (a power of two)
+  /// Detour's data of each tile that holds floor, in the order they join the mesh.
+  std::vector<std::vector<unsigned char>> tiles;
+
+  bool operator==(const NavBakedMesh&) const = default;
+};
+
+/// What NavMesh::load made of a baked mesh.
+enum class NavLoad {
+  Loaded,   ///< the mesh is the baked one
+  Stale,    ///< the bake was made from other triangles, solids or settings: the mesh is left empty
+  Refused,  ///< Detour refused its layout or a tile: the mesh is left empty
 };
 
 class NavMesh {
@@ -105,8 +130,19 @@ class NavMesh {
   /// Returns false, leaving the mesh empty, when the lists are malformed (a count that is not a
   /// multiple of 3, an index or a solid out of range) or the level needs more tiles than Detour
   /// can address; triangles with no walkable floor give an empty mesh and true.
+  /// With `bake`, it is filled with the tiles as built, ready to be stored (see NavBakedMesh).
   bool build(const std::vector<float>& vertices, const std::vector<int>& indices, const NavSettings& settings,
-             const std::vector<NavSolid>& solids = {});
+             const std::vector<NavSolid>& solids = {}, NavBakedMesh* bake = nullptr);
+  /// Takes the mesh from `baked` instead of building it, when the bake was made from this very
+  /// input (its hash): the mesh is then the one build() gives, tile for tile and byte for byte.
+  /// Otherwise, or when the input is malformed (see build), the mesh is left empty and
+  /// `problem` says why.
+  NavLoad load(const std::vector<float>& vertices, const std::vector<int>& indices, const NavSettings& settings,
+               const std::vector<NavSolid>& solids, const NavBakedMesh& baked, std::string& problem);
+  /// 64-bit FNV-1a hash of a build's whole input: every vertex, index and solid, and every
+  /// setting (as build() clamps it). Two inputs with the same hash build the same mesh.
+  static uint64_t inputHash(const std::vector<float>& vertices, const std::vector<int>& indices,
+                            const NavSettings& settings, const std::vector<NavSolid>& solids);
   /// Drops the mesh.
   void clear();
   /// Forgets the tiles kept from earlier builds (for the process, by their triangles and

@@ -298,10 +298,12 @@ void NavWorld::unplace(NavMeshAgent& agent) {
 
 bool NavWorld::requestDestination(NavMeshAgent& agent, Vec3 target) {
   if (!place(agent)) return false;
-  const NavMesh::Detail& detail = *mesh_.detail();
+  NavMesh::Detail& detail = *mesh_.detail();
+  const std::optional<Vec3> box = detail.searchBox(target, mesh_.settings().snapExtents);
+  if (!box) return false;
   dtPolyRef ref = 0;
   Vec3 onMesh{0.0f};
-  detail.query->findNearestPoly(ptr(target), ptr(mesh_.settings().snapExtents), &detail.filter, &ref, ptr(onMesh));
+  detail.query->findNearestPoly(ptr(target), ptr(*box), &detail.filter, &ref, ptr(onMesh));
   if (!ref) return false;
   // The same order again (the game repeats its orders) keeps the path already being walked.
   const int state = targetState(agent);

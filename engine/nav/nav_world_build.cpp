@@ -5,10 +5,13 @@
 #include "engine/nav/nav_world.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "engine/core/log.hpp"
+#include "engine/nav/nav_bake.hpp"
 #include "engine/nav/nav_mesh_agent.hpp"
 #include "engine/physics/collider.hpp"
 
@@ -78,10 +81,102 @@ std::string formatMilliseconds(double ms) {
 
 // --- Building -------------------------------------------------------------------------------
 
-bool NavWorld::rebuild(GameObject* levelRoot) {
+bool NavWorld::rebuild(GameObject* levelRoot, const std::string& bakedName) {
   levelRoot_ = levelRoot;
+  bakedName_ = levelRoot ? bakedName : std::string();
   explicitMesh_ = false;
   return buildFromColliders(levelRoot);
+}
+
+void NavWorld::setBakedMeshes(std::filesystem::path folder, BakedUse use) {
+  bakedFolder_ = std::move(folder);
+  bakedUse_ = use;
+}
+
+bool NavWorld::buildOrLoad(NavMesh& built, const std::vector<float>& vertices, const std::vector<int>& indices,
+                           const std::vector<NavSolid>& solids) {
+  baked_ = {};
+  if (bakedName_.empty() || bakedFolder_.empty()) return buildLogged(built, vertices, indices, solids, nullptr);
+  baked_.file = bakedFolder_ / (bakedName_ + kBakedMeshExtension);
+  if (bakedUse_ != BakedUse::Load) return bakeLevel(built, vertices, indices, solids);
+  return loadBaked(built, vertices, indices, solids) || buildLogged(built, vertices, indices, solids, nullptr);
+}
+
+bool NavWorld::buildLogged(NavMesh& built, const std::vector<float>& vertices, const std::vector<int>& indices,
+                           const std::vector<NavSolid>& solids, NavBakedMesh* bake) {
+  const bool ok = built.build(vertices, indices, settings_, solids, bake);
+  log::info("navmesh built in " + formatMilliseconds(built.lastBuild().milliseconds) + " ms: " +
+            std::to_string(built.polygonCount()) + " polygons" + (built.lastBuild().kept ? ", kept from before" : ""));
+  return ok;
+}
+
+bool NavWorld::loadBaked(NavMesh& built, const std::vector<float>& vertices, const std::vector<int>& indices,
+                         const std::vector<NavSolid>& solids) {
+  using Kind = BakedOutcome::Kind;
+  const auto started = std::chrono::steady_clock::now();
+  const std::string file = baked_.file.string();
+  std::error_code ec;
+  std::string problem;
+  if (!std::filesystem::exists(baked_.file, ec)) {
+    baked_.kind = Kind::Missing;
+  } else if (auto bytes = readFileBytes(baked_.file, problem)) {
+    baked_.bytes = bytes->size();
+    if (auto mesh = decodeBakedMesh(*bytes, problem)) {
+      const NavLoad loaded = built.load(vertices, indices, settings_, solids, *mesh, problem);
+      if (loaded == NavLoad::Loaded) {
+        baked_.kind = Kind::Loaded;
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        log::info("navmesh loaded in " + formatMilliseconds(ms) + " ms: " + std::to_string(built.polygonCount()) +
+                  " polygons, baked in " + file);
+        return true;
+      }
+      baked_.kind = loaded == NavLoad::Stale ? Kind::Stale : Kind::Damaged;
+    } else {
+      baked_.kind = Kind::Damaged;
+    }
+  } else {
+    baked_.kind = Kind::Damaged;
+  }
+  baked_.detail = problem;
+  // One line a file and reason for the process: a level played again says nothing new.
+  if (reportedBakes_.insert(file + "\n" + std::to_string(static_cast<int>(baked_.kind)) + problem).second) {
+    const std::string head = "navmesh: the baked mesh of " + bakedName_ + " (" + file + ")";
+    if (baked_.kind == Kind::Missing)
+      log::info("navmesh: no baked mesh of " + bakedName_ + " (" + file + "); building it");
+    else if (baked_.kind == Kind::Stale)
+      log::warning(head + " is stale: " + problem + "; building it (run talon --bake-navmesh)");
+    else
+      log::warning(head + " is damaged: " + problem + "; building it");
+  }
+  return false;
+}
+
+bool NavWorld::bakeLevel(NavMesh& built, const std::vector<float>& vertices, const std::vector<int>& indices,
+                         const std::vector<NavSolid>& solids) {
+  using Kind = BakedOutcome::Kind;
+  NavBakedMesh bake;
+  if (!buildLogged(built, vertices, indices, solids, &bake)) {
+    baked_.detail = "the level's triangles were refused";
+    return false;
+  }
+  const std::vector<unsigned char> bytes = encodeBakedMesh(bake);
+  baked_.bytes = bytes.size();
+  std::error_code ec;
+  std::string problem;
+  const std::optional<std::vector<unsigned char>> before =
+      std::filesystem::exists(baked_.file, ec) ? readFileBytes(baked_.file, problem) : std::nullopt;
+  if (before && *before == bytes) {
+    baked_.kind = Kind::Unchanged;
+  } else if (bakedUse_ == BakedUse::Compare) {
+    baked_.kind = before ? Kind::Differs : Kind::Missing;
+    baked_.detail = before ? "it holds another mesh than the level builds" : "there is none";
+  } else if (writeFileBytes(baked_.file, bytes, problem)) {
+    baked_.kind = Kind::Written;
+  } else {
+    baked_.kind = Kind::Damaged;
+    baked_.detail = problem;
+  }
+  return true;
 }
 
 bool NavWorld::buildFromColliders(GameObject* levelRoot) {
@@ -95,9 +190,7 @@ bool NavWorld::buildFromColliders(GameObject* levelRoot) {
     for (GameObject* root : scene->roots()) collectColliders(*root, settings_, true, level);
   }
   NavMesh built;
-  const bool ok = built.build(level.vertices, level.indices, settings_, level.solids);
-  log::info("navmesh built in " + formatMilliseconds(built.lastBuild().milliseconds) + " ms: " +
-            std::to_string(built.polygonCount()) + " polygons" + (built.lastBuild().kept ? ", kept from before" : ""));
+  const bool ok = buildOrLoad(built, level.vertices, level.indices, level.solids);
   if (ok && built.empty() && !level.indices.empty()) log::warning("navmesh: the level's colliders have no walkable floor");
   builtFor_ = scene;
   built_ = true;
@@ -142,6 +235,7 @@ bool NavWorld::ensureMesh() {
   if (meshIsFor(active) || (!active && built_)) return true;
   GameObject* root = levelRoot_.get();
   if (root && &root->scene() != active) root = nullptr;
+  if (!root) bakedName_.clear();
   buildFromColliders(root);
   return true;
 }
@@ -155,6 +249,7 @@ void NavWorld::sceneActivated(Scene& scene) {
   // Agents that asked for the mesh while the scene came alive had it built already.
   if (!explicitMesh_ && meshIsFor(&scene)) return;
   levelRoot_.reset();
+  bakedName_.clear();
   explicitMesh_ = false;
   buildFromColliders(nullptr);
 }

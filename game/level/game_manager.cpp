@@ -1,6 +1,7 @@
 #include "game/level/game_manager.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "engine/audio/audio_system.hpp"
@@ -105,8 +106,11 @@ void GameManager::start() {
   isSurvivalMode = LevelNumber == progress::kSurvivalLevel;
   if (auto* root = levelEntry(Levels, "Levels"); root && root->get()) {
     // The level's navigation mesh comes from its own root, built before the root comes alive:
-    // its soldiers look for the mesh as soon as they are switched on.
-    engine::nav::navWorld(engine()).rebuild(root->get());
+    // its soldiers look for the mesh as soon as they are switched on. The content holds it baked
+    // ("level_07"), taken as long as the level is still the one it was baked from.
+    char bakedName[16];
+    std::snprintf(bakedName, sizeof bakedName, "level_%02d", LevelNumber);
+    engine::nav::navWorld(engine()).rebuild(root->get(), bakedName);
     (*root)->setActive(true);
   }
 

@@ -88,7 +88,7 @@ TEST(Options, TheHelpTextNamesEveryOptionTheParserTakes) {
       {"--headless"}, {"--frames", "1"},      {"--seconds", "1"},  {"--seed", "1"},      {"--data-dir", "d"},
       {"--fresh-data"}, {"--script", "s"},    {"--content", "c"},  {"--step", "0.1"},    {"--services", "f"},
       {"--scene", "menu"}, {"--level", "1"},  {"--screenshot", "x.png"}, {"--touch"},   {"--fullscreen"},
-      {"--verbose"}, {"--overlay"}, {"--panel"}, {"--help"},
+      {"--verbose"}, {"--overlay"}, {"--panel"}, {"--help"}, {"--bake-navmesh"}, {"--check-navmesh"},
   };
   const std::string help = usage();
   for (const auto& line : lines) {
@@ -162,6 +162,10 @@ TEST(Options, ABadCommandLineIsRefusedSayingWhichOptionAndWhy) {
       {{"--timedemo", ""}, "--timedemo needs a file"},
       {{"--record", "a.rec", "--replay", "b.rec"}, "--record, --replay and --timedemo go one at a time"},
       {{"--replay", "a.rec", "--timedemo", "a.rec"}, "--record, --replay and --timedemo go one at a time"},
+      {{"--bake-navmesh", "--check-navmesh"}, "--bake-navmesh and --check-navmesh go alone"},
+      {{"--bake-navmesh", "--autoplay", "--level", "3"}, "--bake-navmesh and --check-navmesh go alone"},
+      {{"--check-navmesh", "--check-levels"}, "--bake-navmesh and --check-navmesh go alone"},
+      {{"--bake-navmesh", "--script", "s.scn"}, "--bake-navmesh and --check-navmesh go alone"},
   };
   for (const BadLine& line : lines) {
     std::string shown;

@@ -616,6 +616,8 @@ def main():
     os.makedirs(os.path.join(content, "templates", "levels"), exist_ok=True)
     for name, level in contents.items():
         write(os.path.join(content, "templates", name + ".json"), level)
+    # The levels' navigation meshes are baked from these files by the game itself.
+    print("levels written: bake their navigation meshes again with tools/navmesh/bake_navmesh.sh")
 
 
 if __name__ == "__main__":

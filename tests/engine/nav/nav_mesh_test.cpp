@@ -190,6 +190,48 @@ TEST(NavMeshQuery, SamplePositionFindsTheNearestFloorWithinTheDistance) {
   }
 }
 
+// Detour turns a query's place into tile numbers with a plain float-to-int cast: a place that is
+// not a number, or so far out that the tile number does not fit, must never reach it.
+TEST(NavMeshQuery, PlacesNoTileCanHoldFindNothingAndAreLogged) {
+  const Triangles t = floorWithObstacles();
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  struct Case {
+    const char* what;
+    Vec3 point;
+    Vec3 extents;
+  };
+  const Case cases[] = {
+      {"not a number", {nan, 0, 0}, Vec3(1.0f)},
+      {"infinitely far", {0, 0, -inf}, Vec3(1.0f)},
+      {"beyond any tile number", {3e9f, 0, 0}, Vec3(1.0f)},
+      {"a search box that is not a number", {10, 0, 10}, {1, nan, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.build(t.vertices, t.indices, NavSettings{}, t.solids));
+    log::Capture capture;
+    EXPECT_FALSE(mesh.nearestPoint(c.point, c.extents).has_value());
+    EXPECT_FALSE(mesh.samplePosition(c.point, c.extents.y).has_value());
+    if (c.extents == Vec3(1.0f)) {
+      EXPECT_FALSE(mesh.findPath(c.point, {10, 0, 10}).found());
+      EXPECT_FALSE(mesh.findPath({10, 0, 10}, c.point).found());
+    }
+    EXPECT_TRUE(capture.contains("navmesh: a query at")) << c.what;
+    // Said once a mesh: a soldier stuck on such a place must not fill the log.
+    const auto said = std::count_if(capture.lines().begin(), capture.lines().end(),
+                                    [](const std::string& line) { return line.find("navmesh: a query at") == 0; });
+    EXPECT_EQ(said, 1);
+  }
+  // A search far wider than any level is cut to a level's size and still finds the floor.
+  NavMesh mesh;
+  ASSERT_TRUE(mesh.build(t.vertices, t.indices, NavSettings{}, t.solids));
+  EXPECT_TRUE(mesh.nearestPoint({10, 50, 10}, Vec3(1e30f)).has_value());
+  EXPECT_TRUE(mesh.nearestPoint({10, 50, 10}, Vec3(inf)).has_value());
+  EXPECT_TRUE(mesh.samplePosition({10, 0, 10}, 1e30f).has_value());
+}
+
 TEST(NavMeshQuery, PathsToUnreachablePlacesArePartialAndPathsOffTheMeshAreNotFound) {
   // The main floor and an island 2 m beyond its edge.
   Triangles t;
