@@ -30,7 +30,7 @@
 namespace bench {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kNavFrame = 1.0f / 60.0f;
 constexpr float kHalfLevel = 50.0f;
 
 struct Level {
@@ -121,11 +121,11 @@ void BM_CrowdFrame(benchmark::State& state) {
     agents.push_back(&o.addComponent<engine::nav::NavMeshAgent>());
     if (!agents.back()->setDestination(somewhere())) state.SkipWithError("an agent is off the mesh");
   }
-  for (int i = 0; i < 30; ++i) e.step(kFrame);  // paths found, everyone under way
+  for (int i = 0; i < 30; ++i) e.step(kNavFrame);  // paths found, everyone under way
 
   int frame = 0;
   for (auto _ : state) {
-    e.step(kFrame);
+    e.step(kNavFrame);
     // Like the game's routines, give arrived agents a new order twice a second.
     if (++frame % 30 == 0)
       for (engine::nav::NavMeshAgent* agent : agents)
@@ -173,7 +173,7 @@ void BM_GameSceneLoad(benchmark::State& state) {
     const auto requested = std::chrono::steady_clock::now();
     e.loadScene(1);
     e.applyPendingLoad();
-    e.step(kFrame);
+    e.step(kNavFrame);
     loadMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requested).count();
     buildMs += world.lastBuild().milliseconds;
   }

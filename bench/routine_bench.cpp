@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kRoutines = 10'000;
 constexpr int kRoutinesPerComponent = 10;
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kRoutineFrame = 1.0f / 60.0f;
 
 engine::Routine everyFrame() {
   for (;;) co_await engine::NextFrame();
@@ -39,9 +39,9 @@ void resumeAll(benchmark::State& state) {
     Walker& walker = scene.createObject("Walker").addComponent<Walker>();
     for (int k = 0; k < kRoutinesPerComponent; ++k) walker.startRoutine(Body());
   }
-  e.step(kFrame);  // start steps and the first resumption, outside the timing
+  e.step(kRoutineFrame);  // start steps and the first resumption, outside the timing
   if (e.scheduler().routineCount() != kRoutines) state.SkipWithError("routines did not all start");
-  for (auto _ : state) e.step(kFrame);
+  for (auto _ : state) e.step(kRoutineFrame);
   state.SetItemsProcessed(state.iterations() * kRoutines);
 }
 

@@ -14,12 +14,12 @@ namespace {
 using scene_io::Json;
 
 /// A value at fault: where it is (a JSON pointer) and what is wrong.
-struct Problem {
+struct ClipProblem {
   std::string place;
   std::string message;
 };
 
-std::string quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoteText(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 /// `key` as one step of a JSON pointer: ~ and / escaped.
 std::string pointerStep(std::string_view key) {
@@ -36,35 +36,35 @@ void onlyKeys(const Json& object, std::initializer_list<const char*> keys, const
   for (auto it = object.begin(); it != object.end(); ++it) {
     const std::string& key = it.key();
     if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
-      throw Problem{place + "/" + pointerStep(key), "unknown key " + quote(key)};
+      throw ClipProblem{place + "/" + pointerStep(key), "unknown key " + quoteText(key)};
   }
 }
 
 const Json& member(const Json& object, const char* key, const std::string& place) {
-  if (!object.contains(key)) throw Problem{place, "missing " + quote(key)};
+  if (!object.contains(key)) throw ClipProblem{place, "missing " + quoteText(key)};
   return object[key];
 }
 
 float number(const Json& value, const std::string& place) {
-  if (!value.is_number()) throw Problem{place, "expected a number, got " + scene_io::describe(value)};
+  if (!value.is_number()) throw ClipProblem{place, "expected a number, got " + scene_io::describe(value)};
   const double d = value.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > 1e30) throw Problem{place, "expected a number, got " + value.dump()};
+  if (!std::isfinite(d) || std::fabs(d) > 1e30) throw ClipProblem{place, "expected a number, got " + value.dump()};
   return static_cast<float>(d);
 }
 
 Vec3 vector3(const Json& value, const std::string& place) {
   if (!value.is_array() || value.size() != 3)
-    throw Problem{place, "expected three numbers [x, y, z], got " + scene_io::describe(value)};
+    throw ClipProblem{place, "expected three numbers [x, y, z], got " + scene_io::describe(value)};
   return {number(value[0], place + "/0"), number(value[1], place + "/1"), number(value[2], place + "/2")};
 }
 
 Key readKey(const Json& k, float length, const std::string& place) {
-  if (!k.is_object()) throw Problem{place, "expected a key {\"time\": ...}, got " + scene_io::describe(k)};
+  if (!k.is_object()) throw ClipProblem{place, "expected a key {\"time\": ...}, got " + scene_io::describe(k)};
   onlyKeys(k, {"time", "rotation", "position"}, place);
   Key key;
   key.time = number(member(k, "time", place), place + "/time");
   if (key.time < 0.0f || key.time > length)
-    throw Problem{place + "/time", "the time must be within the clip's length, 0 to " + Json(length).dump() +
+    throw ClipProblem{place + "/time", "the time must be within the clip's length, 0 to " + Json(length).dump() +
                                        " seconds, got " + Json(key.time).dump()};
   if (k.contains("rotation")) key.rotation = math::euler(vector3(k["rotation"], place + "/rotation"));
   if (k.contains("position")) key.offset = vector3(k["position"], place + "/position");
@@ -72,22 +72,22 @@ Key readKey(const Json& k, float length, const std::string& place) {
 }
 
 Track readTrack(const Json& t, float length, const std::string& place) {
-  if (!t.is_object()) throw Problem{place, "expected a track {\"bone\": ...}, got " + scene_io::describe(t)};
+  if (!t.is_object()) throw ClipProblem{place, "expected a track {\"bone\": ...}, got " + scene_io::describe(t)};
   onlyKeys(t, {"bone", "pivot", "keys"}, place);
   Track track;
   const Json& bone = member(t, "bone", place);
   if (!bone.is_string() || bone.get<std::string>().empty())
-    throw Problem{place + "/bone", "expected the path of a part, got " + scene_io::describe(bone)};
+    throw ClipProblem{place + "/bone", "expected the path of a part, got " + scene_io::describe(bone)};
   track.bone = bone.get<std::string>();
   if (t.contains("pivot")) track.pivot = vector3(t["pivot"], place + "/pivot");
   const Json& keys = member(t, "keys", place);
   if (!keys.is_array() || keys.empty())
-    throw Problem{place + "/keys", "expected an array of one key or more, got " + scene_io::describe(keys)};
+    throw ClipProblem{place + "/keys", "expected an array of one key or more, got " + scene_io::describe(keys)};
   for (size_t i = 0; i < keys.size(); ++i) {
     const std::string at = place + "/keys/" + std::to_string(i);
     Key key = readKey(keys[i], length, at);
     if (!track.keys.empty() && !(key.time > track.keys.back().time))
-      throw Problem{at + "/time", "each key must come after the one before it (" +
+      throw ClipProblem{at + "/time", "each key must come after the one before it (" +
                                       Json(track.keys.back().time).dump() + " s), got " + Json(key.time).dump()};
     track.keys.push_back(key);
   }
@@ -95,21 +95,21 @@ Track readTrack(const Json& t, float length, const std::string& place) {
 }
 
 Clip readClip(const Json& c, const std::string& place) {
-  if (!c.is_object()) throw Problem{place, "expected a clip {\"name\": ...}, got " + scene_io::describe(c)};
+  if (!c.is_object()) throw ClipProblem{place, "expected a clip {\"name\": ...}, got " + scene_io::describe(c)};
   onlyKeys(c, {"name", "length", "tracks"}, place);
   Clip clip;
   const Json& name = member(c, "name", place);
   if (!name.is_string() || name.get<std::string>().empty())
-    throw Problem{place + "/name", "expected a clip name, got " + scene_io::describe(name)};
+    throw ClipProblem{place + "/name", "expected a clip name, got " + scene_io::describe(name)};
   clip.name = name.get<std::string>();
   clip.length = number(member(c, "length", place), place + "/length");
-  if (!(clip.length > 0.0f)) throw Problem{place + "/length", "the length must be above 0 seconds"};
+  if (!(clip.length > 0.0f)) throw ClipProblem{place + "/length", "the length must be above 0 seconds"};
   const Json& tracks = member(c, "tracks", place);
-  if (!tracks.is_array()) throw Problem{place + "/tracks", "expected an array of tracks, got " + scene_io::describe(tracks)};
+  if (!tracks.is_array()) throw ClipProblem{place + "/tracks", "expected an array of tracks, got " + scene_io::describe(tracks)};
   for (size_t i = 0; i < tracks.size(); ++i) {
     const std::string at = place + "/tracks/" + std::to_string(i);
     Track track = readTrack(tracks[i], clip.length, at);
-    if (clip.findTrack(track.bone) >= 0) throw Problem{at + "/bone", "the clip already moves " + quote(track.bone)};
+    if (clip.findTrack(track.bone) >= 0) throw ClipProblem{at + "/bone", "the clip already moves " + quoteText(track.bone)};
     clip.tracks.push_back(std::move(track));
   }
   return clip;
@@ -145,27 +145,27 @@ int ClipLibrary::addFile(std::string_view text, const std::string& fileName) {
     log::error(error);
     return 0;
   }
-  auto fail = [&](const Problem& p) { log::error(fileName + ": at " + (p.place.empty() ? "/" : p.place) + ": " + p.message); };
+  auto fail = [&](const ClipProblem& p) { log::error(fileName + ": at " + (p.place.empty() ? "/" : p.place) + ": " + p.message); };
   try {
-    if (!document.is_object()) throw Problem{"", "expected an object with \"clips\", got " + scene_io::describe(document)};
+    if (!document.is_object()) throw ClipProblem{"", "expected an object with \"clips\", got " + scene_io::describe(document)};
     onlyKeys(document, {"clips"}, "");
     const Json& clips = member(document, "clips", "");
-    if (!clips.is_array()) throw Problem{"/clips", "expected an array of clips, got " + scene_io::describe(clips)};
+    if (!clips.is_array()) throw ClipProblem{"/clips", "expected an array of clips, got " + scene_io::describe(clips)};
     int added = 0;
     for (size_t i = 0; i < clips.size(); ++i) {
       const std::string place = "/clips/" + std::to_string(i);
       try {
         Clip clip = readClip(clips[i], place);
-        if (clips_.count(clip.name)) throw Problem{place + "/name", "a clip " + quote(clip.name) + " is already loaded"};
+        if (clips_.count(clip.name)) throw ClipProblem{place + "/name", "a clip " + quoteText(clip.name) + " is already loaded"};
         std::string name = clip.name;
         clips_.emplace(std::move(name), std::move(clip));
         ++added;
-      } catch (const Problem& p) {
+      } catch (const ClipProblem& p) {
         fail(p);
       }
     }
     return added;
-  } catch (const Problem& p) {
+  } catch (const ClipProblem& p) {
     fail(p);
     return 0;
   }

@@ -27,7 +27,7 @@ float outsideDeadZone(float v, float deadZone) {
   return std::copysign((magnitude - deadZone) / (1.0f - deadZone), v);
 }
 
-bool isTrigger(int axis) {
+bool isTriggerAxis(int axis) {
   return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
 }
 
@@ -405,7 +405,7 @@ void InputDevices::mouseMotion(Vec2 windowPoint, Vec2 relative) {
 
 void InputDevices::stickMoved(int64_t pad, int axis, int16_t raw) {
   const float v = stickValue(raw);
-  if (isTrigger(axis)) {
+  if (isTriggerAxis(axis)) {
     const bool held = v > bindings_.triggerThreshold;
     bool& was = triggersHeld_[{pad, axis}];
     if (held != was) {
@@ -501,7 +501,7 @@ bool InputDevices::handle(const SDL_Event& e) {
     if (e.type == SDL_MOUSEWHEEL && e.wheel.y != 0 && hear({Control::Device::Wheel, e.wheel.y > 0 ? 1 : -1}))
       return true;
     if (e.type == SDL_CONTROLLERBUTTONDOWN && hear({Control::Device::PadButton, e.cbutton.button})) return true;
-    if (e.type == SDL_CONTROLLERAXISMOTION && isTrigger(e.caxis.axis) &&
+    if (e.type == SDL_CONTROLLERAXISMOTION && isTriggerAxis(e.caxis.axis) &&
         stickValue(e.caxis.value) > bindings_.triggerThreshold && hear({Control::Device::PadTrigger, e.caxis.axis}))
       return true;
   }

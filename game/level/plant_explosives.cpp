@@ -23,7 +23,7 @@ TALON_DEFINE_COMPONENT(PlantExplosives) {
 
 namespace {
 
-void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
+void setPartActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (engine::GameObject* o = object.get()) o->setActive(active);
 }
 
@@ -41,18 +41,18 @@ void PlantExplosives::showBar(bool shown) {
 }
 
 void PlantExplosives::start() {
-  setActive(TransitionImage, false);
+  setPartActive(TransitionImage, false);
   isDone_ = false;
-  setActive(Explosives, false);
+  setPartActive(Explosives, false);
   if (engine::ui::Slider* bar = WaitBar.get()) bar->gameObject().setActive(false);
 }
 
 void PlantExplosives::onTriggerEnter(engine::Component& other) {
   if (!actsOn(other)) return;
   x_ = 0;
-  setActive(TransitionImage, true);
+  setPartActive(TransitionImage, true);
   showBar(true);
-  setActive(Explosives, true);
+  setPartActive(Explosives, true);
   log::debug("Bomb is going to Be Planted");
 }
 
@@ -74,7 +74,7 @@ void PlantExplosives::onTriggerExit(engine::Component& other) {
   x_ = 0;
   showBar(false);
   log::debug("Bomb is not Planted");
-  setActive(Explosives, false);
+  setPartActive(Explosives, false);
 }
 
 }  // namespace game::level

@@ -19,7 +19,7 @@ TALON_DEFINE_COMPONENT(UseBtnScript) {
 
 namespace {
 
-void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
+void setWidgetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (engine::GameObject* o = object.get()) o->setActive(active);
 }
 
@@ -30,7 +30,7 @@ void UseBtnScript::showUseButton(bool shown) {
     touch->showControl(kTouchUseButton, shown);
     if (shown) touch_ = nullptr;
   }
-  setActive(UseButton, shown);
+  setWidgetActive(UseButton, shown);
 }
 
 void UseBtnScript::start() {
@@ -41,7 +41,7 @@ void UseBtnScript::start() {
     if (!touch_) engine::log::debug("UseBtnScript: no use button on screen to reveal");
   }
   showUseButton(false);
-  setActive(SniperPanel, false);
+  setWidgetActive(SniperPanel, false);
 }
 
 void UseBtnScript::onTriggerEnter(engine::Component& other) {
@@ -49,11 +49,11 @@ void UseBtnScript::onTriggerEnter(engine::Component& other) {
   engine::log::debug("Use Button Script");
   isDone_ = true;
   showUseButton(true);
-  setActive(SniperPanel, true);
+  setWidgetActive(SniperPanel, true);
   invoke("HideSniperPanel", kSniperHintSeconds);
 }
 
-void UseBtnScript::HideSniperPanel() { setActive(SniperPanel, false); }
+void UseBtnScript::HideSniperPanel() { setWidgetActive(SniperPanel, false); }
 
 void UseBtnScript::onDestroy() { showUseButton(true); }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_test_support.hpp"
 #include "app/scenario.hpp"
 #include "app/services_setup.hpp"
 #include "app/timedemo.hpp"
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-fs::path repoRoot() { return fs::weakly_canonical(fs::absolute(__FILE__)).parent_path().parent_path().parent_path(); }
+using testing::repoRoot;
 
 /// A folder of the test's own for data folders and recordings.
 class ReplayTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_test_support.hpp"
 #include "app/game_app.hpp"
 #include "app/placeholder.hpp"
 #include "app/services_setup.hpp"
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 // tests/app/scenario_test.cpp → the repository.
-fs::path repoRoot() { return fs::weakly_canonical(fs::absolute(__FILE__)).parent_path().parent_path().parent_path(); }
+using testing::repoRoot;
 
 /// The game started on the repository's content with a data folder of its own, as
 /// `talon --headless --fresh-data` starts it.

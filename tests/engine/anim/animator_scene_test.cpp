@@ -57,7 +57,7 @@ class JsonSource : public SceneSource {
   Json document_;
 };
 
-constexpr float kStep = 0.1f;
+constexpr float kSceneStep = 0.1f;
 
 class AnimatorSceneFile : public ::testing::Test {
  protected:
@@ -89,12 +89,12 @@ TEST_F(AnimatorSceneFile, RunsTheMachineItDescribes) {
   EXPECT_FLOAT_EQ(a->stateLength("Walk"), 1.2f);
   EXPECT_EQ(a->machine().definition().states[0].clip, "soldier_idle");
 
-  for (int i = 0; i < 16; ++i) engine.step(kStep);  // 3.2 s of state time at speed 2
+  for (int i = 0; i < 16; ++i) engine.step(kSceneStep);  // 3.2 s of state time at speed 2
   EXPECT_TRUE(a->isInState("Idle"));
   EXPECT_NEAR(a->normalizedTime(), 0.1f, 1e-3f);  // the 0.2 s past the end of Look Around
 
   a->setInteger("AnimState", 1);
-  engine.step(kStep);
+  engine.step(kSceneStep);
   EXPECT_TRUE(a->isInState("Walk"));
 }
 
@@ -105,7 +105,7 @@ TEST_F(AnimatorSceneFile, OffersPlayAndSetTriggerByName) {
   EXPECT_TRUE(a->call("Play", std::string("Pause_Animation")));
   EXPECT_TRUE(a->isInState("Pause_Animation"));
   EXPECT_TRUE(a->call("SetTrigger", std::string("Attack")));
-  engine.step(kStep);
+  engine.step(kSceneStep);
   EXPECT_TRUE(a->isInState("Shoot"));
 }
 
@@ -123,7 +123,7 @@ TEST_F(AnimatorSceneFile, ACopyRunsAMachineOfItsOwn) {
                          "transitions": ["Idle -> Walk when AnimState == 1"]})");
   ASSERT_NE(a, nullptr);
   a->setInteger("AnimState", 1);
-  engine.step(kStep);
+  engine.step(kSceneStep);
   ASSERT_TRUE(a->isInState("Walk"));
   Animator* copy = engine.instantiate(a->gameObject()).getComponent<Animator>();
   ASSERT_NE(copy, nullptr);
@@ -132,7 +132,7 @@ TEST_F(AnimatorSceneFile, ACopyRunsAMachineOfItsOwn) {
   copy->setInteger("AnimState", 1);
   a->play("Idle");
   a->setInteger("AnimState", 0);
-  engine.step(kStep);
+  engine.step(kSceneStep);
   EXPECT_TRUE(copy->isInState("Walk"));
   EXPECT_TRUE(a->isInState("Idle"));
 }

@@ -18,7 +18,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr float kStep = 0.1f;  // one frame, in seconds
+constexpr float kAnimatorStep = 0.1f;  // one frame, in seconds
 
 // A soldier-like machine: the int "AnimState" picks the gait, the trigger "Attack" shoots from
 // anywhere and the shot returns to Idle when it has played.
@@ -48,9 +48,9 @@ class AnimatorTest : public ::testing::Test {
     EXPECT_TRUE(a.rebuild());
     return a;
   }
-  /// Runs frames of kStep until `seconds` have passed.
+  /// Runs frames of kAnimatorStep until `seconds` have passed.
   void run(float seconds) {
-    for (int i = 0, n = static_cast<int>(seconds / kStep + 0.5f); i < n; ++i) engine.step(kStep);
+    for (int i = 0, n = static_cast<int>(seconds / kAnimatorStep + 0.5f); i < n; ++i) engine.step(kAnimatorStep);
   }
 
   Engine engine;
@@ -66,22 +66,22 @@ TEST_F(AnimatorTest, TakesTheTransitionWhoseConditionsHold) {
     const char* expected;
   };
   const Case cases[] = {
-      {"int equals", "Idle", [](Animator& a) { a.setInteger("AnimState", 1); }, kStep, "Walk"},
-      {"int greater", "Idle", [](Animator& a) { a.setInteger("AnimState", 2); }, kStep, "Run"},
-      {"int not equals holds", "Walk", [](Animator& a) { a.setInteger("AnimState", 0); }, kStep, "Idle"},
-      {"int not equals fails", "Walk", [](Animator& a) { a.setInteger("AnimState", 1); }, kStep, "Walk"},
-      {"int less, both of two", "Run", [](Animator& a) { a.setInteger("AnimState", 1); }, kStep, "Walk"},
-      {"int less, one of two", "Run", [](Animator& a) { a.setInteger("AnimState", 0); }, kStep, "Run"},
-      {"bool true", "Idle", [](Animator& a) { a.setBool("Crouch", true); }, kStep, "Crouch"},
-      {"bool false", "Crouch", [](Animator& a) { a.setBool("Crouch", false); }, kStep, "Idle"},
-      {"float greater", "Idle", [](Animator& a) { a.setFloat("Aim", 0.75f); }, kStep, "Aim"},
-      {"float at the bound", "Idle", [](Animator& a) { a.setFloat("Aim", 0.5f); }, kStep, "Idle"},
-      {"trigger from any state", "Run", [](Animator& a) { a.setTrigger("Attack"); }, kStep, "Shoot"},
+      {"int equals", "Idle", [](Animator& a) { a.setInteger("AnimState", 1); }, kAnimatorStep, "Walk"},
+      {"int greater", "Idle", [](Animator& a) { a.setInteger("AnimState", 2); }, kAnimatorStep, "Run"},
+      {"int not equals holds", "Walk", [](Animator& a) { a.setInteger("AnimState", 0); }, kAnimatorStep, "Idle"},
+      {"int not equals fails", "Walk", [](Animator& a) { a.setInteger("AnimState", 1); }, kAnimatorStep, "Walk"},
+      {"int less, both of two", "Run", [](Animator& a) { a.setInteger("AnimState", 1); }, kAnimatorStep, "Walk"},
+      {"int less, one of two", "Run", [](Animator& a) { a.setInteger("AnimState", 0); }, kAnimatorStep, "Run"},
+      {"bool true", "Idle", [](Animator& a) { a.setBool("Crouch", true); }, kAnimatorStep, "Crouch"},
+      {"bool false", "Crouch", [](Animator& a) { a.setBool("Crouch", false); }, kAnimatorStep, "Idle"},
+      {"float greater", "Idle", [](Animator& a) { a.setFloat("Aim", 0.75f); }, kAnimatorStep, "Aim"},
+      {"float at the bound", "Idle", [](Animator& a) { a.setFloat("Aim", 0.5f); }, kAnimatorStep, "Idle"},
+      {"trigger from any state", "Run", [](Animator& a) { a.setTrigger("Attack"); }, kAnimatorStep, "Shoot"},
       {"nothing holds", "Idle", [](Animator&) {}, 3.0f, "Idle"},
       {"exit time not reached", "Shoot", [](Animator&) {}, 0.4f, "Shoot"},
       {"exit time reached", "Shoot", [](Animator&) {}, 0.6f, "Idle"},
       {"one change per frame", "Idle", [](Animator& a) { a.setInteger("AnimState", 1); a.setBool("Crouch", true); },
-       kStep, "Walk"},  // listed first; Walk has no way to Crouch
+       kAnimatorStep, "Walk"},  // listed first; Walk has no way to Crouch
   };
   for (const Case& c : cases) {
     Animator& a = make();
@@ -95,7 +95,7 @@ TEST_F(AnimatorTest, TakesTheTransitionWhoseConditionsHold) {
 TEST_F(AnimatorTest, ConsumesATriggerOnceWhenATransitionUsesIt) {
   Animator& a = make();
   a.setTrigger("Attack");
-  run(kStep);
+  run(kAnimatorStep);
   ASSERT_TRUE(a.isInState("Shoot"));
   run(0.5f);  // the shot plays out; a trigger left set would shoot again
   EXPECT_TRUE(a.isInState("Idle"));
@@ -111,15 +111,15 @@ TEST_F(AnimatorTest, KeepsATriggerSetUntilATransitionCanUseIt) {
   run(1.0f);
   ASSERT_TRUE(a.isInState("Walk"));
   a.setInteger("AnimState", 0);
-  run(kStep);
+  run(kAnimatorStep);
   ASSERT_TRUE(a.isInState("Idle"));
-  run(kStep);
+  run(kAnimatorStep);
   EXPECT_TRUE(a.isInState("Shoot"));
 
   a.play("Idle");
   a.setTrigger("Attack");
   a.resetTrigger("Attack");
-  run(kStep);
+  run(kAnimatorStep);
   EXPECT_TRUE(a.isInState("Idle"));
 }
 
@@ -135,8 +135,8 @@ TEST_F(AnimatorTest, AnAnyStateTransitionRestartsItsStateOnlyWhenMarkedSelf) {
   run(0.2f);
   ASSERT_TRUE(a.isInState("Shoot"));
   a.setTrigger("Attack");
-  run(kStep);
-  EXPECT_NEAR(a.normalizedTime(), kStep / 0.5f, 1e-4f);  // shot again from its start
+  run(kAnimatorStep);
+  EXPECT_NEAR(a.normalizedTime(), kAnimatorStep / 0.5f, 1e-4f);  // shot again from its start
 }
 
 TEST_F(AnimatorTest, NormalizedTimeCountsEveryPass) {
@@ -187,7 +187,7 @@ TEST_F(AnimatorTest, SpeedAndTimeScaleScaleTheStepAndZeroFreezesTheMachine) {
     EXPECT_NEAR(a.normalizedTime(), c.expected, 1e-4f) << "speed " << c.speed << ", time scale " << c.timeScale;
     EXPECT_TRUE(a.isInState("Idle"));
     a.setInteger("AnimState", 1);
-    run(kStep);
+    run(kAnimatorStep);
     EXPECT_EQ(a.isInState("Walk"), c.expected > 0.0f) << "speed " << c.speed << ", time scale " << c.timeScale;
     a.speed = 1.0f;
   }
@@ -248,7 +248,7 @@ TEST_F(AnimatorTest, RunsEachLayerOnItsOwn) {
   EXPECT_NEAR(a.normalizedTime(0), 2.0f, 1e-4f);
   EXPECT_NEAR(a.normalizedTime(1), 0.5f, 1e-4f);
   a.setBool("Wave", true);
-  run(kStep);
+  run(kAnimatorStep);
   EXPECT_TRUE(a.isInState("Wave", 1));
   EXPECT_TRUE(a.isInState("Idle", 0));
 }
@@ -290,13 +290,13 @@ TEST_F(AnimatorTest, CountsParametersSetAnywhereInTheFrameAndLateUpdatesSeeTheRe
   a.transitions = {"Idle -> Run when AnimState == 2", "Run -> Walk when AnimState == 1"};
   o.setActive(true);  // the Driver's awake sets AnimState before the Animator's awake
 
-  engine.step(kStep);  // Idle -> Run on the value set at awake
+  engine.step(kAnimatorStep);  // Idle -> Run on the value set at awake
   d.startRoutine(walkNextFrame(&a));
-  engine.step(kStep);  // Run -> Walk on the value the routine set in this frame's routine pass
+  engine.step(kAnimatorStep);  // Run -> Walk on the value the routine set in this frame's routine pass
   ASSERT_EQ(d.seen.size(), 2u);
   EXPECT_EQ(d.seen[0], "Run");
   EXPECT_EQ(d.seen[1], "Walk");
-  EXPECT_NEAR(d.seenTime[1], kStep, 1e-4f);  // already moved this frame
+  EXPECT_NEAR(d.seenTime[1], kAnimatorStep, 1e-4f);  // already moved this frame
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 namespace engine::anim {
 namespace {
 
-constexpr float kStep = 0.1f;
+constexpr float kCutSceneStep = 0.1f;
 
 /// A cut-scene that glides a camera from the origin to (0, 0, 10) over 2 s from 1 s on, shows
 /// a sign at 0.5 s, hides the crate at 2 s and switches the ending on at 3 s (the keys listed
@@ -48,7 +48,7 @@ struct CutSceneWorld {
     engine.addSystem(*input);
   }
   void run(float seconds) {
-    for (int i = 0, n = static_cast<int>(seconds / kStep + 0.5f); i < n; ++i) engine.step(kStep);
+    for (int i = 0, n = static_cast<int>(seconds / kCutSceneStep + 0.5f); i < n; ++i) engine.step(kCutSceneStep);
   }
   float cameraZ() const { return camera->transform().position().z; }
 
@@ -62,7 +62,7 @@ struct CutSceneWorld {
 
 TEST(CutScene, RunsItsKeysAtTheirTimesAndGlidesOntoThePlacement) {
   CutSceneWorld w;
-  w.engine.step(kStep);
+  w.engine.step(kCutSceneStep);
   EXPECT_FALSE(w.player->playing()) << "it waits to be switched on";
   w.object->setActive(true);
   EXPECT_TRUE(w.player->playing());
@@ -101,7 +101,7 @@ TEST(CutScene, UseOrATapSkipsToTheEndWithEveryKeyApplied) {
     w.object->setActive(true);
     w.run(1.2f);
     w.input->setButton(button, true);
-    w.engine.step(kStep);
+    w.engine.step(kCutSceneStep);
     EXPECT_FALSE(w.player->playing());
     EXPECT_NEAR(w.cameraZ(), 10.0f, 1e-4f);
     EXPECT_FALSE(w.crate->activeSelf());
@@ -145,7 +145,7 @@ TEST(CutScene, KeysChangedInNumberWhilePlayingStartItAgainInsteadOfReadingPastTh
   w.player->keyTimes = {0.0f};
   w.player->keyActions = {"Activate"};
   w.player->keyTargets = {w.ending};
-  w.engine.step(kStep);
+  w.engine.step(kCutSceneStep);
   EXPECT_TRUE(w.ending->activeSelf());
   EXPECT_FALSE(w.player->playing());
   w.player->Play();

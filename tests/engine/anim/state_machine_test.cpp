@@ -22,8 +22,8 @@ struct BadLine {
 };
 
 // The machine every case starts from, plus its own lines.
-const Lines kParameters = {"int AnimState", "float Aim", "bool Crouch", "trigger Attack"};
-const Lines kStates = {"Idle loop", "Walk loop", "Breathe layer=1"};
+const Lines kMachineParameters = {"int AnimState", "float Aim", "bool Crouch", "trigger Attack"};
+const Lines kMachineStates = {"Idle loop", "Walk loop", "Breathe layer=1"};
 
 TEST(StateMachineDefinition, NamesTheEntryAndTheProblemOfEachBadLine) {
   const BadLine cases[] = {
@@ -58,7 +58,7 @@ TEST(StateMachineDefinition, NamesTheEntryAndTheProblemOfEachBadLine) {
       {"misspelt clause", {}, {}, {"Idle -> Walk wen Crouch"}, R"(unknown word "wen")"},
   };
   for (const BadLine& c : cases) {
-    Lines parameters = kParameters, states = kStates;
+    Lines parameters = kMachineParameters, states = kMachineStates;
     parameters.insert(parameters.end(), c.parameters.begin(), c.parameters.end());
     states.insert(states.end(), c.states.begin(), c.states.end());
     std::vector<std::string> problems;

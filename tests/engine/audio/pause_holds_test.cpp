@@ -20,9 +20,9 @@
 namespace engine::audio {
 namespace {
 
-constexpr float kStep = 1.0f / 60;
+constexpr float kPauseStep = 1.0f / 60;
 
-ClipRef tone(const char* name, double seconds) {
+ClipRef pauseTone(const char* name, double seconds) {
   std::vector<int16_t> samples(static_cast<size_t>(seconds * 22050));
   for (size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<int16_t>(std::lround(16000 * std::sin(6.283185307179586 * 441.0 * i / 22050)));
@@ -91,7 +91,7 @@ TEST(AudioPause, AHoldLastsUntilItsHolderLetsGoOrIsGoneWhileThePlayersPauseStays
     w.audio.holdPause(*w.holder);  // twice is once
     EXPECT_TRUE(w.audio.paused());
     c.end(w);
-    w.engine.step(kStep);
+    w.engine.step(kPauseStep);
     EXPECT_EQ(w.audio.paused(), c.pausedAfter);
     EXPECT_EQ(w.audio.pausedByPlayer(), c.playerPaused);
   }
@@ -100,13 +100,13 @@ TEST(AudioPause, AHoldLastsUntilItsHolderLetsGoOrIsGoneWhileThePlayersPauseStays
 TEST(AudioPause, ASourceWaitsWhileHeldAndGoesOnOnceTheHoldEnds) {
   World w;
   AudioSource& music = w.scene.createObject("Music").addComponent<AudioSource>();
-  music.setClip(tone("music", 2.0));
+  music.setClip(pauseTone("music", 2.0));
   music.play();
   w.audio.holdPause(*w.holder);
-  for (int i = 0; i < 30; ++i) w.engine.step(kStep);
+  for (int i = 0; i < 30; ++i) w.engine.step(kPauseStep);
   EXPECT_FLOAT_EQ(music.playbackTime(), 0.0f) << "a held source must not advance";
   w.audio.releasePause(*w.holder);
-  for (int i = 0; i < 30; ++i) w.engine.step(kStep);
+  for (int i = 0; i < 30; ++i) w.engine.step(kPauseStep);
   EXPECT_NEAR(music.playbackTime(), 0.5f, 1e-3f);
 }
 
@@ -124,17 +124,17 @@ TEST(AudioPause, ThePlayerAskingForSoundLiftsEveryHold) {
 
 TEST(InterfaceSounds, PlayThroughASceneChangeWaitForThePauseAndEndWithTheirClip) {
   World w;
-  w.audio.playInterfaceSound(tone("click", 0.1));
+  w.audio.playInterfaceSound(pauseTone("click", 0.1));
   EXPECT_EQ(w.audio.interfaceSoundCount(), 1);
   w.engine.loadSceneNow(0);
-  w.engine.step(kStep);
+  w.engine.step(kPauseStep);
   EXPECT_EQ(w.audio.interfaceSoundCount(), 1) << "the click outlives the scene that made it";
 
   w.audio.setPaused(true);
-  for (int i = 0; i < 30; ++i) w.engine.step(kStep);
+  for (int i = 0; i < 30; ++i) w.engine.step(kPauseStep);
   EXPECT_EQ(w.audio.interfaceSoundCount(), 1) << "the pause holds it";
   w.audio.setPaused(false);
-  for (int i = 0; i < 6; ++i) w.engine.step(kStep);
+  for (int i = 0; i < 6; ++i) w.engine.step(kPauseStep);
   EXPECT_EQ(w.audio.interfaceSoundCount(), 0);
 
   w.audio.playInterfaceSound(nullptr);

@@ -63,7 +63,7 @@ class RecipeSource : public SceneSource {
   std::vector<Recipe> recipes_;
 };
 
-Routine holdForever(int* destroyed) {
+Routine holdInScene(int* destroyed) {
   Counted local(destroyed);
   for (;;) co_await NextFrame();
 }
@@ -147,7 +147,7 @@ TEST_F(SceneLoads, AsyncProgressRisesThenHoldsAtNinetyPercentUntilActivationIsAl
 }
 
 TEST_F(SceneLoads, AnAsyncLoadActivatesTheNewSceneAfterTheOldOneIsGone) {
-  menuCamera->startRoutine(holdForever(&destroyed));
+  menuCamera->startRoutine(holdInScene(&destroyed));
   const Ref<Probe> oldCamera(menuCamera);
   std::shared_ptr<AsyncLoad> load = engine.loadSceneAsync(1);
   while (!load->isDone()) engine.step(kFrame);
@@ -194,7 +194,7 @@ TEST_F(SceneLoads, AnObjectKeptAcrossLoadsSurvivesWithItsChildrenAndKeepsPlaying
   GameObject& music = menu.createObject("Music");
   GameObject& track = menu.createObject("Track", &music.transform());
   Probe& player = track.addComponent<Probe>();
-  player.startRoutine(holdForever(&destroyed));
+  player.startRoutine(holdInScene(&destroyed));
   // Asking on a child keeps its whole root.
   engine.dontDestroyOnLoad(track);
   const Ref<GameObject> musicRef(&music), trackRef(&track);

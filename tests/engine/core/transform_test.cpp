@@ -20,7 +20,7 @@ using testkit::Probe;
 
 constexpr float kTolerance = 1e-4f;
 
-void expectNear(Vec3 actual, Vec3 expected) {
+void expectNearVec(Vec3 actual, Vec3 expected) {
   EXPECT_NEAR(actual.x, expected.x, kTolerance);
   EXPECT_NEAR(actual.y, expected.y, kTolerance);
   EXPECT_NEAR(actual.z, expected.z, kTolerance);
@@ -98,13 +98,13 @@ TEST_F(Hierarchy, NestedChildrenComposeTheirParentsPlacements) {
     place(root.transform(), c.root);
     place(child.transform(), c.child);
     place(grandchild.transform(), c.grandchild);
-    expectNear(child.transform().position(), c.childPosition);
-    expectNear(grandchild.transform().position(), c.grandchildPosition);
+    expectNearVec(child.transform().position(), c.childPosition);
+    expectNearVec(grandchild.transform().position(), c.grandchildPosition);
     expectSameRotation(grandchild.transform().rotation(), math::euler(c.grandchildEuler));
     // The matrix and the inverse agree with the derived values.
-    expectNear(grandchild.transform().transformPoint(Vec3(0.0f)), c.grandchildPosition);
-    expectNear(grandchild.transform().inverseTransformPoint(c.grandchildPosition), Vec3(0.0f));
-    expectNear(child.transform().inverseTransformPoint(c.grandchildPosition), c.grandchild.position);
+    expectNearVec(grandchild.transform().transformPoint(Vec3(0.0f)), c.grandchildPosition);
+    expectNearVec(grandchild.transform().inverseTransformPoint(c.grandchildPosition), Vec3(0.0f));
+    expectNearVec(child.transform().inverseTransformPoint(c.grandchildPosition), c.grandchild.position);
   }
 }
 
@@ -125,14 +125,14 @@ TEST_F(Hierarchy, MovingAnAncestorMovesEveryDescendantWhateverWasReadBefore) {
       case ReadBefore::RootOnly: (void)root.transform().position(); break;
     }
     root.transform().setLocalPosition({0, 0, 10});
-    expectNear(grandchild.transform().position(), {1, 1, 10});
+    expectNearVec(grandchild.transform().position(), {1, 1, 10});
     root.transform().setLocalEulerAngles({0, 90, 0});
-    expectNear(child.transform().position(), {0, 0, 9});
-    expectNear(grandchild.transform().position(), {0, 1, 9});
+    expectNearVec(child.transform().position(), {0, 0, 9});
+    expectNearVec(grandchild.transform().position(), {0, 1, 9});
     child.transform().setLocalScale({2, 2, 2});
-    expectNear(grandchild.transform().position(), {0, 2, 9});
+    expectNearVec(grandchild.transform().position(), {0, 2, 9});
     root.transform().translate({0, 5, 0}, Space::World);
-    expectNear(grandchild.transform().position(), {0, 7, 9});
+    expectNearVec(grandchild.transform().position(), {0, 7, 9});
   }
 }
 
@@ -146,11 +146,11 @@ TEST_F(Hierarchy, AChainFarDeeperThanAnySceneIsBuiltMovedAndPlaced) {
     link.setLocalPosition({0, 1, 0});
     last = &link;
   }
-  expectNear(last->position(), {0, kLinks, 0});
+  expectNearVec(last->position(), {0, kLinks, 0});
   root.transform().setLocalPosition({3, 0, 0});
-  expectNear(last->position(), {3, kLinks, 0});
+  expectNearVec(last->position(), {3, kLinks, 0});
   last->setPosition({0, 0, 0});
-  expectNear(last->localPosition(), {-3, -kLinks + 1.0f, 0});
+  expectNearVec(last->localPosition(), {-3, -kLinks + 1.0f, 0});
 }
 
 TEST_F(Hierarchy, SettingAWorldPlacementUnderATurnedScaledParentLandsThere) {
@@ -159,7 +159,7 @@ TEST_F(Hierarchy, SettingAWorldPlacementUnderATurnedScaledParentLandsThere) {
   const Vec3 target{-4, 5, 6};
   const Quat facing = math::euler(10, 20, 30);
   grandchild.transform().setPositionAndRotation(target, facing);
-  expectNear(grandchild.transform().position(), target);
+  expectNearVec(grandchild.transform().position(), target);
   expectSameRotation(grandchild.transform().rotation(), facing);
 }
 
@@ -196,14 +196,14 @@ TEST_F(Hierarchy, SetParentKeepsTheWorldPlacementOrTheLocalOneAsAsked) {
     ASSERT_TRUE(mover.transform().setParent(newParent, c.worldPositionStays));
     EXPECT_EQ(mover.transform().parent(), newParent);
     if (c.worldPositionStays) {
-      expectNear(mover.transform().position(), worldBefore);
+      expectNearVec(mover.transform().position(), worldBefore);
       expectSameRotation(mover.transform().rotation(), rotationBefore);
-      expectNear(mover.transform().lossyScale(), scaleBefore);
+      expectNearVec(mover.transform().lossyScale(), scaleBefore);
     } else {
-      expectNear(mover.transform().localPosition(), localBefore);
+      expectNearVec(mover.transform().localPosition(), localBefore);
       expectSameRotation(mover.transform().localRotation(), localRotationBefore);
       const Vec3 expected = newParent ? newParent->transformPoint(localBefore) : localBefore;
-      expectNear(mover.transform().position(), expected);
+      expectNearVec(mover.transform().position(), expected);
     }
     // The scene's roots follow the move.
     const std::vector<GameObject*> roots = scene.roots();
@@ -239,7 +239,7 @@ TEST_F(Hierarchy, SetParentRefusesToMakeACycle) {
     EXPECT_EQ(child.transform().childCount(), 1);
     EXPECT_EQ(grandchild.transform().childCount(), 0);
     EXPECT_EQ(scene.roots(), std::vector<GameObject*>{&root});
-    expectNear(grandchild.transform().position(), {1, 1, 1});
+    expectNearVec(grandchild.transform().position(), {1, 1, 1});
   }
 }
 

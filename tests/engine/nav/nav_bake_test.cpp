@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -368,7 +369,7 @@ TEST_F(NavWorldBakes, ADamagedFileIsReportedWithWhereAndWhyAndTheLevelBuilt) {
     const char* said;
   };
   const Case cases[] = {
-      {"cut short", [](auto& b) { b.resize(b.size() - 5); }, "is damaged: at byte 24: the header counts"},
+      {"cut short", [](auto& b) { b.resize(b.size() - std::min<size_t>(b.size(), 5)); }, "is damaged: at byte 24: the header counts"},
       {"another magic", [](auto& b) { b[3] = 'X'; }, "is damaged: at byte 0: not a baked mesh"},
       {"another version", [](auto& b) { b[4] = 7; }, "is damaged: at byte 4: format version 7, this build reads 1"},
       {"a byte changed", [](auto& b) { b[b.size() / 2] ^= 1; }, "is damaged: at byte 28: the checksum does not match"},

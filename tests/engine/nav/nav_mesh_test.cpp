@@ -41,7 +41,7 @@ struct Triangles {
   }
 };
 
-struct Footprint {
+struct MeshFootprint {
   Vec3 center;
   Vec3 size;
   bool contains(Vec3 p, float margin = 0.0f) const {
@@ -56,7 +56,7 @@ bool standsAt(Vec3 onMesh, Vec3 floorPoint, float sideways = 0.05f) {
 }
 
 // True when the segment a-b passes over the footprint (in the ground plane).
-bool crosses(Vec3 a, Vec3 b, const Footprint& f) {
+bool crosses(Vec3 a, Vec3 b, const MeshFootprint& f) {
   for (int i = 0; i <= 200; ++i) {
     const float t = static_cast<float>(i) / 200.0f;
     if (f.contains(a + (b - a) * t)) return true;
@@ -65,7 +65,7 @@ bool crosses(Vec3 a, Vec3 b, const Footprint& f) {
 }
 
 // A 40 x 40 floor (top at y = 0) with three 2 m high obstacles.
-const Footprint kObstacles[] = {
+const MeshFootprint kMeshObstacles[] = {
     {{5, 1, 0}, {2, 2, 6}},
     {{-6, 1, 4}, {3, 2, 3}},
     {{0, 1, -8}, {8, 2, 1}},
@@ -74,7 +74,7 @@ const Footprint kObstacles[] = {
 Triangles floorWithObstacles() {
   Triangles t;
   t.box({0, -0.1f, 0}, {40, 0.2f, 40});
-  for (const Footprint& f : kObstacles) t.box(f.center, f.size);
+  for (const MeshFootprint& f : kMeshObstacles) t.box(f.center, f.size);
   return t;
 }
 
@@ -135,7 +135,7 @@ TEST_P(NavMeshLayouts, FindsPathsAroundObstaclesThatNeverCrossThem) {
     EXPECT_TRUE(standsAt(path.corners.back(), trip.to));
     EXPECT_GE(path.length(), glm::length(trip.to - trip.from) - 1e-3f);
     for (size_t i = 1; i < path.corners.size(); ++i)
-      for (const Footprint& f : kObstacles) EXPECT_FALSE(crosses(path.corners[i - 1], path.corners[i], f));
+      for (const MeshFootprint& f : kMeshObstacles) EXPECT_FALSE(crosses(path.corners[i - 1], path.corners[i], f));
   }
 }
 
@@ -148,7 +148,7 @@ TEST_P(NavMeshLayouts, DrawsItsEdgesOnTheFloorAndNeverThroughAnObstacle) {
     for (Vec3 end : {line.from, line.to}) EXPECT_TRUE(std::fabs(end.y - 0.1f) < 0.15f || std::fabs(end.y - 2.1f) < 0.15f);
     if (line.from.y > 1.0f || line.to.y > 1.0f) continue;
     ++onFloor;
-    for (const Footprint& f : kObstacles) EXPECT_FALSE(crosses(line.from, line.to, f));
+    for (const MeshFootprint& f : kMeshObstacles) EXPECT_FALSE(crosses(line.from, line.to, f));
   }
   EXPECT_GT(onFloor, 20);
 }

@@ -43,7 +43,7 @@ class Pickup : public Component {
 TALON_DEFINE_COMPONENT(Pickup) {}
 
 // One physics step per frame.
-constexpr float kStep = 0.02f;
+constexpr float kTriggerStep = 0.02f;
 
 class TriggerVolumes : public ::testing::Test {
  protected:
@@ -72,7 +72,7 @@ class TriggerVolumes : public ::testing::Test {
   /// Steps and returns what was logged in that step.
   Lines step() {
     log.clear();
-    engine.step(kStep);
+    engine.step(kTriggerStep);
     return log;
   }
 

@@ -15,7 +15,7 @@ namespace {
 
 using services::AdFormat;
 
-constexpr float kStep = 0.25f;
+constexpr float kHomeStep = 0.25f;
 
 // An engine with the local ad services and the console's scene, buttons and texts built in code.
 struct ConsoleWorld {
@@ -48,12 +48,12 @@ struct ConsoleWorld {
     console.interstitialStatusText = text("InterstitialStatus");
     console.rewardedStatusText = text("RewardedStatus");
     console.rewardedInterstitialStatusText = text("RewardedInterstitialStatus");
-    engine.step(kStep);
+    engine.step(kHomeStep);
     return console;
   }
 
   void run(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i) engine.step(kStep);
+    for (int i = 0; i < static_cast<int>(seconds / kHomeStep + 0.5f); ++i) engine.step(kHomeStep);
   }
 
   static const std::string& status(const HomeScreen& console, AdFormat kind) {
@@ -92,7 +92,7 @@ TEST(HomeScreen, AnInterstitialGoesFromLoadingToLoadedToShowingAndLoadsAgainOnce
   EXPECT_EQ(w.services.screen->cardCount(), 1u);
 
   ASSERT_TRUE(w.services.screen->closeTop());
-  w.engine.step(kStep);
+  w.engine.step(kHomeStep);
   EXPECT_EQ(ConsoleWorld::status(console, AdFormat::Interstitial), "Loading...");
   EXPECT_EQ(w.loads(), 2);
 }
@@ -113,7 +113,7 @@ TEST(HomeScreen, AFailedLoadShowsTheErrorCodeAndRetryingInTwoSeconds) {
   ConsoleWorld w;
   w.config.mediation.rule(AdFormat::Interstitial).fillRate = 0.0f;
   HomeScreen& console = w.start();
-  w.engine.step(kStep);
+  w.engine.step(kHomeStep);
   for (const FirstFailureCase& c : cases) {
     SCOPED_TRACE(services::adFormatName(c.kind));
     EXPECT_EQ(ConsoleWorld::status(console, c.kind), c.status);
@@ -127,7 +127,7 @@ TEST(HomeScreen, TheWaitShownDoublesWithEachFailureUpTo64SecondsAndASuccessBring
   HomeScreen& console = w.start();
   for (int attempt = 0; attempt < 7; ++attempt) {
     SCOPED_TRACE("failure " + std::to_string(attempt + 1));
-    w.engine.step(kStep);  // the answer to the load
+    w.engine.step(kHomeStep);  // the answer to the load
     EXPECT_EQ(ConsoleWorld::status(console, AdFormat::Interstitial),
               "Load failed: 204\nRetrying in " + std::to_string(waits[attempt]) + "s...");
     // The network's answer is settled when a load is asked for: let the last retry fill.
@@ -136,12 +136,12 @@ TEST(HomeScreen, TheWaitShownDoublesWithEachFailureUpTo64SecondsAndASuccessBring
     EXPECT_EQ(ConsoleWorld::status(console, AdFormat::Interstitial), "Loading...");
   }
 
-  w.engine.step(kStep);
+  w.engine.step(kHomeStep);
   EXPECT_EQ(ConsoleWorld::status(console, AdFormat::Interstitial), "Loaded");
   w.services.mediation->setLoadFailure(AdFormat::Interstitial, 204);
   w.interstitialButton->click();
   ASSERT_TRUE(w.services.screen->closeTop());
-  w.run(2 * kStep);  // the ad is reported closed, then the re-load fails
+  w.run(2 * kHomeStep);  // the ad is reported closed, then the re-load fails
   EXPECT_EQ(ConsoleWorld::status(console, AdFormat::Interstitial), "Load failed: 204\nRetrying in 2s...");
 }
 

@@ -13,11 +13,10 @@
 #include "engine/core/engine.hpp"
 #include "engine/scene_io/scene_file.hpp"
 #include "game/menu/canvas_main_menu.hpp"
+#include "game/menu/menu_fixture.hpp"
 #include "game/register.hpp"
 
 namespace game::menu::testing {
-
-inline constexpr float kFrame = 1.0f / 60;
 
 inline const std::filesystem::path kContent =
     std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";

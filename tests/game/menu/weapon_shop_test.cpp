@@ -16,7 +16,7 @@
 namespace game::menu {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kShopFrame = 1.0f / 60;
 const char* const kWeaponKeys[] = {"BuyAK47", "BuyM16", "BuySniper", "BuyMiniGun"};
 
 struct ShopKind {
@@ -70,7 +70,7 @@ struct Shop {
   /// Shows the panel and runs a frame: the shop's set-up.
   void open(engine::Engine& engine) {
     panel->setActive(true);
-    engine.step(kFrame);
+    engine.step(kShopFrame);
   }
   int price(int k) const { return 1000 * (k + 1); }
   int slotOf(int k) const { return kind.ak47Slot + k; }

@@ -16,7 +16,7 @@
 namespace game::menu {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kShowcaseFrame = 1.0f / 60;
 
 class Showcase : public ::testing::Test {
  protected:
@@ -61,7 +61,7 @@ TEST_F(Showcase, ShowsTheCurrentSlotsModelAloneAndAnEmptyStandForASlotWithout) {
   shop->i = 1;
   panel->setActive(true);
   EXPECT_EQ(shown(), std::vector<int>{1}) << "from the panel's first frame";
-  engine.step(kFrame);
+  engine.step(kShowcaseFrame);
 
   engine::log::Capture log;
   struct Step {
@@ -73,7 +73,7 @@ TEST_F(Showcase, ShowsTheCurrentSlotsModelAloneAndAnEmptyStandForASlotWithout) {
   for (const Step& step : steps) {
     if (step.next) shop->Next();
     else shop->Back();
-    engine.step(kFrame);
+    engine.step(kShowcaseFrame);
     SCOPED_TRACE("slot " + std::to_string(shop->i));
     EXPECT_EQ(shown(), step.shown);
     EXPECT_EQ(showcase->shownSlot(), step.shown.empty() ? -1 : step.shown[0]);
@@ -85,7 +85,7 @@ TEST_F(Showcase, ShowsTheCurrentSlotsModelAloneAndAnEmptyStandForASlotWithout) {
 
 TEST_F(Showcase, ASecondShopOnTheSameStandShowsItsOwnChoiceWhenItsPanelOpens) {
   panel->setActive(true);
-  engine.step(kFrame);
+  engine.step(kShowcaseFrame);
   EXPECT_EQ(shown(), std::vector<int>{0});
   // The other shop lists some of the stand's models, in another order, and stands on its slot 1:
   // model 0, which it does not list, must go all the same.
@@ -99,11 +99,11 @@ TEST_F(Showcase, ASecondShopOnTheSameStandShowsItsOwnChoiceWhenItsPanelOpens) {
   for (int m : {4, 3, 2}) other.models.emplace_back(models[static_cast<size_t>(m)]);
   panel->setActive(false);
   otherPanel.setActive(true);
-  engine.step(kFrame);
+  engine.step(kShowcaseFrame);
   EXPECT_EQ(shown(), std::vector<int>{3});
   otherPanel.setActive(false);
   panel->setActive(true);
-  engine.step(kFrame);
+  engine.step(kShowcaseFrame);
   EXPECT_EQ(shown(), std::vector<int>{0});
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using testing::NpcWorld;
 
-engine::anim::Animator& animator(AI& ai) {
+engine::anim::Animator& locomotionAnimator(AI& ai) {
   auto& anim = ai.gameObject().addComponent<engine::anim::Animator>();
   anim.parameters = {"int AnimState = 0", "trigger Attack"};
   anim.states = {"Idle default"};
@@ -51,7 +51,7 @@ TEST(AiLocomotion, TheSpeedChoosesRunWalkOrIdleAndTheStepRhythm) {
       a.runStepTime = 0.7f;
       a.walkStepTime = 0.9f;
     });
-    engine::anim::Animator& anim = animator(ai);
+    engine::anim::Animator& anim = locomotionAnimator(ai);
     w.step();
     if (c.withPath) {
       ASSERT_TRUE(ai.agent->setDestination({0.0f, 0.0f, -20.0f}));

@@ -18,7 +18,7 @@ using engine::Vec3;
 using testing::NpcWorld;
 
 /// An inert soldier at the origin facing +Z, a faction-2 enemy, past his warm-up second.
-AI& guard(NpcWorld& w, const std::function<void(AI&)>& configure = {}) {
+AI& perceptionGuard(NpcWorld& w, const std::function<void(AI&)>& configure = {}) {
   AI& ai = w.soldier({0.0f, 0.0f, 0.0f}, [&](AI& a) {
     a.spawned = true;  // no routine: each test drives the sight check itself
     if (configure) configure(a);
@@ -34,7 +34,7 @@ AI& guard(NpcWorld& w, const std::function<void(AI&)>& configure = {}) {
 
 TEST(AiPerception, InTheSecondAfterASpawnTheCheckChangesNothing) {
   NpcWorld w;
-  AI& ai = guard(w);
+  AI& ai = perceptionGuard(w);
   engine::GameObject& gone = w.scene->createObject("Gone");
   gone.setActive(false);
   ai.target = &gone;
@@ -68,7 +68,7 @@ TEST(AiPerception, TheSoldierHearsAShotStrictlyWithinListenRangeExceptAfterADrop
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NpcWorld w;
-    AI& ai = guard(w);
+    AI& ai = perceptionGuard(w);
     w.playerAt({0.0f, 0.9f, 10.0f});
     const Vec3 eye = ai.transform().position() + ai.upVec * ai.eyeHeight;
     const Vec3 head = w.player->transform().position() + ai.upVec * w.capsule->height * 0.25f;
@@ -105,7 +105,7 @@ TEST(AiPerception, TheLeanSwitchesAtMoreThanATenthAndBeyondTwoUnits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NpcWorld w;
-    AI& ai = guard(w, [](AI& a) { a.heardPlayer = true; });
+    AI& ai = perceptionGuard(w, [](AI& a) { a.heardPlayer = true; });
     // The player's head at the soldier's eye height, `distance` ahead.
     w.playerAt({0.0f, 0.0f, c.distance});
     w.motor->leanAmount = -c.lean;
@@ -123,7 +123,7 @@ TEST(AiPerception, ATargetExactlyAtTheReachIsStillLookedFor) {
   for (const Case c : {Case{30.0f, true}, Case{30.5f, false}}) {
     SCOPED_TRACE(c.distance);
     NpcWorld w;
-    AI& ai = guard(w, [](AI& a) { a.heardPlayer = true; });
+    AI& ai = perceptionGuard(w, [](AI& a) { a.heardPlayer = true; });
     w.playerAt({0.0f, 0.0f, c.distance});  // the aim point at the soldier's eye height
     ai.target = w.player;
     ai.targetEyeHeight = 0.5f;
@@ -150,7 +150,7 @@ TEST(AiPerception, ThePlayerBehindIsUnseenOnlyWhileTheSoldierIsCalm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NpcWorld w;
-    AI& ai = guard(w);
+    AI& ai = perceptionGuard(w);
     w.playerAt({0.0f, 0.9f, -10.0f});
     w.gun->shotTime = -100.0f;
     ai.target = w.player;
@@ -176,7 +176,7 @@ TEST(AiPerception, TheLevelChecksLookAtThePlayerIsTheSightCheckAndLeavesTheSoldi
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NpcWorld w;
-    AI& ai = guard(w);
+    AI& ai = perceptionGuard(w);
     w.gun->shotTime = -100.0f;
     int spotted = 0;
     ai.onSpotPlayer.addListener([&] { ++spotted; });
@@ -196,7 +196,7 @@ TEST(AiPerception, TheLevelChecksLookAtThePlayerIsTheSightCheckAndLeavesTheSoldi
 
 TEST(AiPerception, TheFirstDecidingHitInDeliveryOrderDecides) {
   NpcWorld w;
-  AI& ai = guard(w);
+  AI& ai = perceptionGuard(w);
   engine::GameObject& enemy = w.scene->createObject("Enemy");
   engine::GameObject& enemyArm = w.scene->createObject("Arm", &enemy.transform());
   engine::GameObject& wall = w.scene->createObject("Wall");
@@ -249,7 +249,7 @@ TEST(AiPerception, AnAllyDoesNotSeeAnEnemyThroughThePlayer) {
       a.spawned = true;
       a.gameObject().setLayer(c.soldierLayer);
     }, "Enemy");
-    AI& ally = guard(w, [&](AI& a) {
+    AI& ally = perceptionGuard(w, [&](AI& a) {
       a.factionNum = 1;
       a.gameObject().setLayer(c.soldierLayer);
     });
@@ -268,7 +268,7 @@ TEST(AiPerception, AnAllyDoesNotSeeAnEnemyThroughThePlayer) {
 
 TEST(AiOverlay, TheReachArcStopsAtTheReachAndLeavesOutTheSectorBehind) {
   NpcWorld w;
-  AI& ai = guard(w);
+  AI& ai = perceptionGuard(w);
   ai.attackRangeAmt = 12.0f;
   ai.listenRange = 30.0f;
   engine::DebugDrawList draw;
@@ -323,7 +323,7 @@ TEST(AiOverlay, ColoursTheSoldiersStateFromCalmToShooting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NpcWorld w;
-    AI& ai = guard(w);
+    AI& ai = perceptionGuard(w);
     c.set(ai, w);
     EXPECT_EQ(ai.awareness(), c.expected);
   }

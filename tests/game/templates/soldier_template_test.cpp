@@ -38,7 +38,7 @@ namespace {
 using framework::CharacterHealth;
 using framework::HitZone;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kTemplateStep = 1.0f / 60.0f;
 // The soldier's eye height above his feet, as his brain reads it.
 constexpr float kEyeHeight = 1.6f;
 
@@ -71,7 +71,7 @@ class SoldierTemplate : public ::testing::TestWithParam<const char*> {
   // A copy standing with his feet at `feet`, facing -z (towards the player), alive.
   engine::GameObject& soldier(engine::Vec3 feet = {0, 0, 0}) {
     engine::GameObject& copy = engine.instantiate(original(), feet, engine::math::euler(0, 180, 0));
-    engine.step(kStep);
+    engine.step(kTemplateStep);
     return copy;
   }
 
@@ -81,7 +81,7 @@ class SoldierTemplate : public ::testing::TestWithParam<const char*> {
     auto* brain = copy.getComponent<npc::AI>();
     brain->stopAllRoutines();
     brain->setEnabled(false);
-    engine.step(kStep);
+    engine.step(kTemplateStep);
     return copy;
   }
 
@@ -188,10 +188,10 @@ TEST_P(SoldierTemplate, AnimStateAndAttackPlayTheirStates) {
     EXPECT_EQ(animator->currentStateName(), "Idle");
     animator->setInteger("AnimState", c.animState);
     if (c.attack) animator->setTrigger("Attack");
-    engine.step(kStep);
+    engine.step(kTemplateStep);
     EXPECT_EQ(animator->currentStateName(), c.state) << "AnimState " << c.animState << (c.attack ? " + Attack" : "");
     engine.destroy(copy);
-    engine.step(kStep);
+    engine.step(kTemplateStep);
   }
 }
 
@@ -210,13 +210,13 @@ TEST_P(SoldierTemplate, AttackPlaysThroughThenReturns) {
     ASSERT_GT(length, 0.1f);
     animator->setInteger("AnimState", c.animState);
     animator->setTrigger("Attack");
-    engine.step(kStep);
-    for (float t = kStep; t < 0.5f * length; t += kStep) engine.step(kStep);
+    engine.step(kTemplateStep);
+    for (float t = kTemplateStep; t < 0.5f * length; t += kTemplateStep) engine.step(kTemplateStep);
     EXPECT_EQ(animator->currentStateName(), "Attack") << c.animState;
-    for (float t = 0.0f; t < length; t += kStep) engine.step(kStep);
+    for (float t = 0.0f; t < length; t += kTemplateStep) engine.step(kTemplateStep);
     EXPECT_EQ(animator->currentStateName(), c.after) << c.animState;
     engine.destroy(copy);
-    engine.step(kStep);
+    engine.step(kTemplateStep);
   }
 }
 
@@ -224,7 +224,7 @@ TEST_P(SoldierTemplate, ACopyStandsOnTheNavMesh) {
   engine::GameObject& copy = soldier({3, 0, 4});
   auto* agent = copy.getComponent<engine::nav::NavMeshAgent>();
   ASSERT_NE(agent, nullptr);
-  for (int i = 0; i < 10; ++i) engine.step(kStep);
+  for (int i = 0; i < 10; ++i) engine.step(kTemplateStep);
   EXPECT_TRUE(agent->isOnNavMesh());
   // The mesh lies within a voxel of the floor's top.
   EXPECT_NEAR(copy.transform().position().y, 0.0f, 0.2f);
@@ -267,13 +267,13 @@ TEST_P(SoldierTemplate, PlayersShotsKillByZoneThroughTheRagdoll) {
       EXPECT_EQ(head->getComponent<HitZone>()->headShotDone, std::string(c.zone) == "Head");
       // The copy is freed in this step: ask after its name, not after it.
       const std::string name = copy.name();
-      engine.step(kStep);
+      engine.step(kTemplateStep);
       EXPECT_FALSE(engine.find(name)) << c.zone;
       engine.destroy(*corpse);
     } else {
       engine.destroy(copy);
     }
-    engine.step(kStep);
+    engine.step(kTemplateStep);
   }
 }
 
@@ -288,19 +288,19 @@ TEST_P(SoldierTemplate, ACorpseFallsAsleepAndAShotWakesIt) {
   ASSERT_TRUE(playerShot(part(copy, "Torso")->transform().position(), 150.0f).killed);
   std::vector<engine::physics::Rigidbody*> bodies;
   for (const auto& ref : health->ragdollBodies) bodies.push_back(ref.get());
-  for (int i = 0; i < 6 * 60; ++i) engine.step(kStep);
+  for (int i = 0; i < 6 * 60; ++i) engine.step(kTemplateStep);
   engine::GameObject* corpse = engine.find(name + "-ragdoll");
   ASSERT_NE(corpse, nullptr);
   for (const auto* body : bodies) EXPECT_TRUE(body->isSleeping()) << body->gameObject().name();
   // Frames go by and nothing of the game's wakes it.
-  for (int i = 0; i < 30; ++i) engine.step(kStep);
+  for (int i = 0; i < 30; ++i) engine.step(kTemplateStep);
   for (const auto* body : bodies) EXPECT_TRUE(body->isSleeping()) << body->gameObject().name();
 
   engine::GameObject* torso = part(*corpse, "Torso");
   ASSERT_NE(torso, nullptr);
   // The push of the player's rifles.
   playerShot(torso->transform().position(), 10.0f, 1.0f);
-  engine.step(kStep);
+  engine.step(kTemplateStep);
   for (const auto* body : bodies) EXPECT_FALSE(body->isSleeping()) << body->gameObject().name();
 }
 
@@ -328,7 +328,7 @@ TEST_P(SoldierTemplate, RifleShotsLeaveTheShootersOwnBody) {
     EXPECT_EQ(target.getComponent<CharacterHealth>()->hitPoints < 100.0f, c.reachesTarget) << c.aim.y;
     engine.destroy(shooter);
     engine.destroy(target);
-    engine.step(kStep);
+    engine.step(kTemplateStep);
   }
 }
 
