@@ -17,6 +17,7 @@
 #include "engine/nav/nav_bake.hpp"
 #include "engine/nav/nav_mesh.hpp"
 #include "engine/nav/nav_world.hpp"
+#include "engine/nav/same_queries.hpp"
 #include "engine/physics/collider.hpp"
 
 namespace engine::nav {
@@ -59,19 +60,6 @@ NavBakedMesh bakeOf(const Level& level, const NavSettings& settings = {}) {
   NavBakedMesh bake;
   EXPECT_TRUE(mesh.build(level.vertices, level.indices, settings, level.solids, &bake));
   return bake;
-}
-
-// Every path and every point found on one mesh is found on the other.
-void expectSameQueries(const NavMesh& a, const NavMesh& b) {
-  for (float x = -13.0f; x <= 13.0f; x += 2.6f)
-    for (float z = -13.0f; z <= 13.0f; z += 3.7f) {
-      const Vec3 p{x, 0, z};
-      EXPECT_EQ(a.samplePosition(p, 1.0f), b.samplePosition(p, 1.0f)) << x << " " << z;
-      const NavPath pa = a.findPath({-12, 0, 11}, p);
-      const NavPath pb = b.findPath({-12, 0, 11}, p);
-      EXPECT_EQ(pa.status, pb.status);
-      EXPECT_EQ(pa.corners, pb.corners) << x << " " << z;
-    }
 }
 
 TEST(BakedNavMesh, ALoadedMeshIsTheBuiltOneTileForTileAndPathForPath) {

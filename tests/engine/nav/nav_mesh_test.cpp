@@ -11,6 +11,7 @@
 #include "engine/core/debug_draw.hpp"
 #include "engine/core/log.hpp"
 #include "engine/nav/nav_mesh.hpp"
+#include "engine/nav/same_queries.hpp"
 
 namespace engine::nav {
 namespace {
@@ -354,15 +355,7 @@ TEST(NavMeshBuild, TheSameLevelBuiltAgainIsTheSameMeshTakenFromTheFirstBuild) {
   EXPECT_TRUE(again.lastBuild().kept);
   EXPECT_EQ(again.polygonCount(), first.polygonCount());
   EXPECT_EQ(again.lastBuild().tiles, first.lastBuild().tiles);
-  for (float x = -13.0f; x <= 13.0f; x += 2.6f)
-    for (float z = -13.0f; z <= 13.0f; z += 3.7f) {
-      const Vec3 p{x, 0, z};
-      EXPECT_EQ(again.samplePosition(p, 1.0f), first.samplePosition(p, 1.0f)) << x << " " << z;
-      const NavPath a = first.findPath({-12, 0, 11}, p);
-      const NavPath b = again.findPath({-12, 0, 11}, p);
-      EXPECT_EQ(b.status, a.status);
-      EXPECT_EQ(b.corners, a.corners) << x << " " << z;
-    }
+  expectSameQueries(first, again);
 
   Triangles moved = level;
   // The obstacles' vertices follow the floor's 24.
