@@ -17,7 +17,7 @@
 #include "engine/nav/nav_bake.hpp"
 #include "engine/nav/nav_mesh.hpp"
 #include "engine/nav/nav_world.hpp"
-#include "engine/nav/same_queries.hpp"
+#include "engine/nav/nav_test_support.hpp"
 #include "engine/physics/collider.hpp"
 
 namespace engine::nav {
@@ -27,31 +27,11 @@ namespace fs = std::filesystem;
 
 // A 30 x 30 floor (three tiles a side) with two blocks on it, as solids: a layout of its own,
 // so that no other test's build of it is kept.
-struct Level {
-  std::vector<float> vertices;
-  std::vector<int> indices;
-  std::vector<NavSolid> solids;
-
+struct Level : Triangles {
   Level() {
     box({0, -0.1f, 0}, {30, 0.2f, 30});
     box({2.7f, 1, -1.3f}, {2, 2, 4});
     box({-3.6f, 1, 4.2f}, {5, 2, 1});
-  }
-  void box(Vec3 center, Vec3 size) {
-    solids.push_back({static_cast<int>(indices.size() / 3), 12});
-    const Vec3 h = size * 0.5f;
-    const Vec3 x{h.x, 0, 0}, y{0, h.y, 0}, z{0, 0, h.z};
-    auto face = [&](Vec3 c, Vec3 a, Vec3 b) {
-      const int base = static_cast<int>(vertices.size() / 3);
-      for (Vec3 p : {c - a - b, c + a - b, c + a + b, c - a + b}) vertices.insert(vertices.end(), {p.x, p.y, p.z});
-      indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    };
-    face(center + y, z, x);
-    face(center - y, x, z);
-    face(center + x, y, z);
-    face(center - x, z, y);
-    face(center + z, x, y);
-    face(center - z, y, x);
   }
 };
 
