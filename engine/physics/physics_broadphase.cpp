@@ -68,22 +68,24 @@ void Broadphase::markDynamicNodes() {
   }
 }
 
-int Broadphase::addDynamicPairs() {
-  // Bullet's walk of the tree against itself (btDbvt::collideTTpersistentStack), which takes
-  // the pairs of nodes off a stack in the order it put them there; a pair with no dynamic body
-  // below either node is never put there. Leaving a pair out drops only the pairs below it, so
-  // the others come in Bullet's order.
-  const btDbvtNode* root = m_sets[0].m_root;
-  if (!root || !marked(root)) return 0;
-  int offered = 0;
-  stack_.clear();
-  auto push = [this](const btDbvtNode* a, const btDbvtNode* b) {
-    if (marked(a) || (a != b && marked(b))) stack_.emplace_back(a, b);
+namespace {
+
+// Bullet's walk of the tree against itself (btDbvt::collideTTpersistentStack), which takes the
+// pairs of nodes off a stack in the order it put them there. A pair of nodes goes on the stack
+// only when `keep` takes it; each pair of overlapping leaves goes to `leaf`, which returns true to
+// stop the walk. Leaving a pair out drops only the pairs below it, so the others come in
+// Bullet's order.
+template <class Keep, class Leaf>
+void walkPairs(const btDbvtNode* root, std::vector<std::pair<const btDbvtNode*, const btDbvtNode*>>& stack, Keep keep,
+               Leaf leaf) {
+  auto push = [&](const btDbvtNode* a, const btDbvtNode* b) {
+    if (keep(a, b)) stack.emplace_back(a, b);
   };
-  stack_.emplace_back(root, root);
-  while (!stack_.empty()) {
-    const auto [a, b] = stack_.back();
-    stack_.pop_back();
+  stack.clear();
+  stack.emplace_back(root, root);
+  while (!stack.empty()) {
+    const auto [a, b] = stack.back();
+    stack.pop_back();
     if (a == b) {
       if (a->isinternal()) {
         push(a->childs[0], a->childs[0]);
@@ -104,12 +106,27 @@ int Broadphase::addDynamicPairs() {
       } else if (b->isinternal()) {
         push(a, b->childs[0]);
         push(a, b->childs[1]);
-      } else {
-        m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data), static_cast<btDbvtProxy*>(b->data));
-        ++offered;
+      } else if (leaf(a, b)) {
+        return;
       }
     }
   }
+}
+
+}  // namespace
+
+int Broadphase::addDynamicPairs() {
+  // A pair with no dynamic body below either node is never walked.
+  const btDbvtNode* root = m_sets[0].m_root;
+  if (!root || !marked(root)) return 0;
+  int offered = 0;
+  walkPairs(
+      root, stack_, [this](const btDbvtNode* a, const btDbvtNode* b) { return marked(a) || (a != b && marked(b)); },
+      [&](const btDbvtNode* a, const btDbvtNode* b) {
+        m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data), static_cast<btDbvtProxy*>(b->data));
+        ++offered;
+        return false;
+      });
   return offered;
 }
 
@@ -118,36 +135,9 @@ int Broadphase::countStaticPairs(int limit) {
   const btDbvtNode* root = m_sets[0].m_root;
   if (!root || limit <= 0) return 0;
   int count = 0;
-  stack_.clear();
-  stack_.emplace_back(root, root);
-  while (!stack_.empty()) {
-    const auto [a, b] = stack_.back();
-    stack_.pop_back();
-    if (a == b) {
-      if (a->isinternal()) {
-        stack_.emplace_back(a->childs[0], a->childs[0]);
-        stack_.emplace_back(a->childs[1], a->childs[1]);
-        stack_.emplace_back(a->childs[0], a->childs[1]);
-      }
-    } else if (Intersect(a->volume, b->volume)) {
-      if (a->isinternal()) {
-        if (b->isinternal()) {
-          stack_.emplace_back(a->childs[0], b->childs[0]);
-          stack_.emplace_back(a->childs[1], b->childs[0]);
-          stack_.emplace_back(a->childs[0], b->childs[1]);
-          stack_.emplace_back(a->childs[1], b->childs[1]);
-        } else {
-          stack_.emplace_back(a->childs[0], b);
-          stack_.emplace_back(a->childs[1], b);
-        }
-      } else if (b->isinternal()) {
-        stack_.emplace_back(a, b->childs[0]);
-        stack_.emplace_back(a, b->childs[1]);
-      } else if (!marked(a) && !marked(b) && ++count == limit) {
-        return count;
-      }
-    }
-  }
+  walkPairs(
+      root, stack_, [](const btDbvtNode*, const btDbvtNode*) { return true; },
+      [&](const btDbvtNode* a, const btDbvtNode* b) { return !marked(a) && !marked(b) && ++count == limit; });
   return count;
 }
 
